@@ -1,0 +1,11 @@
+/* The whole installation sequence, on its own thread. */
+#ifndef TOLVANE_RUN_THREAD_H
+#define TOLVANE_RUN_THREAD_H
+
+#include <os2.h>
+
+#define RUN_THREAD_STACK 32768
+
+void APIENTRY runThread(ULONG_PTR hwndMain);
+
+#endif
