@@ -117,6 +117,13 @@ typedef struct _FONTMETRICS {
     LONG lMatch;
 } FONTMETRICS, *PFONTMETRICS;
 
+/* Logical colour tables: with LCOLF_RGB, colours are 0xRRGGBB values. */
+#define LCOL_RESET 0x0001L
+#define LCOLF_CONSECRGB 2L
+#define LCOLF_RGB 3L
+BOOL APIENTRY GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart,
+                                     LONG lCount, PLONG alTable);
+
 BOOL APIENTRY GpiSetColor(HPS hps, LONG lColor);
 LONG APIENTRY GpiQueryColor(HPS hps);
 BOOL APIENTRY GpiSetBackColor(HPS hps, LONG lColor);

@@ -353,6 +353,11 @@ BOOL APIENTRY WinReleasePS(HPS hps);
 HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint);
 BOOL APIENTRY WinEndPaint(HPS hps);
 
+/* Text in a rectangle, with DT_* alignment and word breaks; returns the
+   number of characters drawn. */
+LONG APIENTRY WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore,
+                          LONG clrBack, ULONG flCmd);
+
 /* Dialogs. */
 HWND APIENTRY WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
                          ULONG idDlg, PVOID pCreateParams);
