@@ -36,3 +36,11 @@ void destroyPresentationSpace(HPS hps);
 uint32_t rgbFromColor(HPS hps, LONG color);
 
 } // namespace os2::gpi
+
+namespace os2::gpi {
+
+// Draws cx * cy pixels (0xAARRGGBB, top row first, alpha-blended) with their
+// lower-left corner at (x, y) of the space; used for pointers (icons).
+void drawImage(HPS hps, LONG x, LONG y, LONG cx, LONG cy, const uint32_t *pixels);
+
+} // namespace os2::gpi

@@ -102,6 +102,8 @@ typedef struct _QMSG {
 #define BS_PUSHBUTTON 0x0000UL
 #define BS_DEFAULT 0x0400UL
 #define BN_CLICKED 1
+#define CMDSRC_PUSHBUTTON 1
+#define CMDSRC_OTHER 0
 
 /* List boxes. */
 #define LS_MULTIPLESEL 0x0001UL
@@ -346,6 +348,14 @@ LONG APIENTRY WinQuerySysValue(HWND hwndDeskTop, LONG iSysValue);
 
 #define QW_PARENT 5
 #define QW_OWNER 4
+
+#define QWS_ID (-1)
+#define QWL_STYLE (-2)
+USHORT APIENTRY WinQueryWindowUShort(HWND hwnd, LONG index);
+
+BOOL APIENTRY WinSetFocus(HWND hwndDesktop, HWND hwndSetFocus);
+HWND APIENTRY WinQueryFocus(HWND hwndDesktop);
+BOOL APIENTRY WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt);
 
 /* Painting. */
 HPS APIENTRY WinGetPS(HWND hwnd);
