@@ -1,0 +1,213 @@
+#include "drvutils/temp_names.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "drvutils/drive_queries.h"
+#include "resource_ids.h"
+#include "tolvane/messages.h"
+
+#define TEMP_SUFFIX_LENGTH 8
+#define TEMP_NAME_EXTRA 10 /* backslash, suffix, terminator */
+#define TEMP_NAME_TRIES 99
+#define DRIVER_NAME_SIZE 10
+#define FIRST_FIXED_DRIVE 2 /* C: */
+#define DRIVE_COUNT 26
+
+typedef enum { TEMP_FILE, TEMP_DIRECTORY } TempObjectKind;
+
+/* The log lines of the two kinds of temporary object. */
+typedef struct {
+    PCSZ findFailed;
+    PCSZ created;
+    PCSZ createFailed;
+    PCSZ exhausted;
+} TempObjectLogLines;
+
+static const TempObjectLogLines tempFileLines = {
+    "Unable to find temp file name: Error %d from DosFindFirst\n",
+    "Temporary file %s created\n",
+    "Unable to create file %s:\nError %d from DosOpen\n\n",
+    "Unable to find temp file name: Possible temp names exausted\n",
+};
+
+static const TempObjectLogLines tempDirectoryLines = {
+    "Unable to find temp directory name: Error %d from DosFindFirst\n",
+    "\nTemporary directory %s created\n",
+    "Unable to create directory %s: Error %d form DosMkDir\n",
+    "Unable to find temp directory name: Possible temp names exausted\n",
+};
+
+static char tempSuffix[TEMP_SUFFIX_LENGTH + 1];
+
+PSZ GetTempSuffix(void)
+{
+    ULONG milliseconds = 0;
+    DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &milliseconds, sizeof(milliseconds));
+    srand(milliseconds);
+
+    for (int position = 0; position < TEMP_SUFFIX_LENGTH; position++) {
+        if (position == 4)
+            tempSuffix[position] = '.';
+        else if (rand() % 2 == 0)
+            tempSuffix[position] = (char)('0' + rand() % 10);
+        else
+            tempSuffix[position] = (char)('A' + rand() % 26);
+    }
+    tempSuffix[TEMP_SUFFIX_LENGTH] = '\0';
+    return tempSuffix;
+}
+
+static APIRET CreateTempObject(TempObjectKind kind, PSZ pszPath, ULONG cbPath, PCSZ pszDir,
+                               PCSZ pszPrefix, ULONG cbInitial, PHFILE phFile)
+{
+    const TempObjectLogLines *lines = kind == TEMP_FILE ? &tempFileLines : &tempDirectoryLines;
+    size_t dirLength = pszDir ? strlen(pszDir) : 0;
+    size_t prefixLength = pszPrefix ? strlen(pszPrefix) : 0;
+
+    if (dirLength + prefixLength + TEMP_NAME_EXTRA >= cbPath)
+        return ERROR_INVALID_PARAMETER;
+
+    /* The test above leaves room for every piece copied here. */
+    size_t length = 0;
+    if (dirLength > 0)
+        memcpy(pszPath, pszDir, dirLength);
+    length = dirLength;
+    if (length > 0 && pszPath[length - 1] != '\\')
+        pszPath[length++] = '\\';
+    if (prefixLength > 0)
+        memcpy(pszPath + length, pszPrefix, prefixLength);
+    char *suffix = pszPath + length + prefixLength;
+
+    for (int attempt = 0; attempt < TEMP_NAME_TRIES; attempt++) {
+        memcpy(suffix, GetTempSuffix(), TEMP_SUFFIX_LENGTH + 1);
+
+        HDIR hdir = HDIR_SYSTEM;
+        FILEFINDBUF3 found;
+        ULONG count = 1;
+        APIRET rc = DosFindFirst(pszPath, &hdir, FILE_HIDDEN | FILE_DIRECTORY, &found,
+                                 sizeof(found), &count, FIL_STANDARD);
+        if (rc == NO_ERROR)
+            continue;
+        if (rc != ERROR_NO_MORE_FILES) {
+            Log(lines->findFailed, (int)rc);
+            return rc;
+        }
+
+        if (kind == TEMP_FILE) {
+            ULONG action = 0;
+            rc = DosOpen(pszPath, phFile, &action, cbInitial, FILE_NORMAL,
+                         OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS,
+                         OPEN_SHARE_DENYWRITE | OPEN_ACCESS_READWRITE, NULL);
+        } else {
+            rc = DosCreateDir(pszPath, NULL);
+        }
+        if (rc == ERROR_FILE_EXISTS)
+            continue;
+        if (rc == NO_ERROR) {
+            Log(lines->created, pszPath);
+            return NO_ERROR;
+        }
+        Log(lines->createFailed, pszPath, (int)rc);
+        return rc;
+    }
+
+    Log("%s", lines->exhausted);
+    return ERROR_NO_MORE_FILES;
+}
+
+APIRET CreateTempFile(PSZ pszPath, ULONG cbPath, PCSZ pszDir, PCSZ pszPrefix, ULONG cbInitial,
+                      PHFILE phFile)
+{
+    return CreateTempObject(TEMP_FILE, pszPath, cbPath, pszDir, pszPrefix, cbInitial, phFile);
+}
+
+APIRET CreateTempDir(PSZ pszPath, ULONG cbPath, PCSZ pszDir, PCSZ pszPrefix)
+{
+    return CreateTempObject(TEMP_DIRECTORY, pszPath, cbPath, pszDir, pszPrefix, 0, NULL);
+}
+
+/* A variable names a place only when it starts with a drive letter. */
+static BOOL TryTempVariable(PCSZ pszVariable, PSZ pszPath, ULONG cbInitial, PHFILE phFile)
+{
+    PCSZ value = getenv(pszVariable);
+    if (value == NULL || value[0] == '\0' || value[1] != ':')
+        return FALSE;
+    return CreateTempFile(pszPath, CCHMAXPATH, value, TEMP_PREFIX, cbInitial, phFile) == NO_ERROR;
+}
+
+static BOOL TryDriveRoot(LONG driveIndex, PSZ pszPath, ULONG cbInitial, PHFILE phFile)
+{
+    char root[4] = {(char)('A' + driveIndex), ':', '\\', '\0'};
+    return CreateTempFile(pszPath, CCHMAXPATH, root, TEMP_PREFIX, cbInitial, phFile) == NO_ERROR;
+}
+
+static BOOL IsFixedLocalDrive(LONG driveIndex)
+{
+    ULONG type = 0;
+    char driverName[DRIVER_NAME_SIZE];
+    return QueryDriveType(driveIndex, &type, driverName, sizeof(driverName)) == NO_ERROR &&
+           type == FSAT_LOCALDRV && !QueryDriveRemoveable(driveIndex);
+}
+
+static BOOL TryCurrentDirectory(PSZ pszPath, ULONG cbInitial, PHFILE phFile)
+{
+    char relativePath[CCHMAXPATH];
+    if (CreateTempFile(relativePath, sizeof(relativePath), NULL, TEMP_PREFIX, cbInitial, phFile) !=
+        NO_ERROR)
+        return FALSE;
+    if (_fullpath(pszPath, relativePath, CCHMAXPATH) != NULL)
+        return TRUE;
+
+    /* A file whose full name cannot be handed on could never be removed. */
+    Log("Unable to make %s a full path\n", relativePath);
+    DosClose(*phFile);
+    DosDelete(relativePath);
+    pszPath[0] = '\0';
+    return FALSE;
+}
+
+HFILE MakeTempFile(PSZ pszPath, ULONG cbInitial)
+{
+    HFILE hFile = 0;
+    BOOL fCreated = FALSE;
+    BOOL fTried[DRIVE_COUNT] = {FALSE};
+
+    pszPath[0] = '\0';
+    DosError(FERR_DISABLEHARDERR);
+
+    fCreated = TryTempVariable("TMP", pszPath, cbInitial, &hFile) ||
+               TryTempVariable("TEMP", pszPath, cbInitial, &hFile);
+
+    if (!fCreated) {
+        ULONG currentDisk = 0;
+        ULONG driveMap = 0;
+        DosQueryCurrentDisk(&currentDisk, &driveMap);
+        for (LONG drive = FIRST_FIXED_DRIVE; drive < DRIVE_COUNT && !fCreated; drive++) {
+            if (!(driveMap & (1UL << drive)) || !IsFixedLocalDrive(drive))
+                continue;
+            fTried[drive] = TRUE;
+            fCreated = TryDriveRoot(drive, pszPath, cbInitial, &hFile);
+        }
+    }
+
+    if (!fCreated) {
+        ULONG bootDrive = 0;
+        if (DosQuerySysInfo(QSV_BOOT_DRIVE, QSV_BOOT_DRIVE, &bootDrive, sizeof(bootDrive)) ==
+                NO_ERROR &&
+            bootDrive >= 1 && bootDrive <= DRIVE_COUNT && !fTried[bootDrive - 1])
+            fCreated = TryDriveRoot((LONG)bootDrive - 1, pszPath, cbInitial, &hFile);
+    }
+
+    if (!fCreated)
+        fCreated = TryCurrentDirectory(pszPath, cbInitial, &hFile);
+
+    if (!fCreated) {
+        pszPath[0] = '\0';
+        hFile = 0;
+        ErrorMessage(IDMSG_NO_DISK_SPACE, 0);
+    }
+
+    DosError(FERR_ENABLEHARDERR);
+    return hFile;
+}
