@@ -1,0 +1,277 @@
+#include "cp/drive_table.h"
+
+#include "cp/current_directory.h"
+#include "cp/diagnostics.h"
+#include "cp/host_mounts.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#include <vector>
+
+namespace os2::cp {
+
+namespace {
+
+std::string withoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// Roots are kept in the form the host reports for its working directory,
+// so that the drive path of that directory is found.
+std::string canonicalRoot(const std::string &path)
+{
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved))
+        return resolved;
+    return withoutTrailingSlashes(path);
+}
+
+bool isDirectory(const std::string &path)
+{
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::string measuredDriverName(const std::vector<HostMount> &mounts, const std::string &root)
+{
+    const HostMount *mount = mountHolding(mounts, root);
+    return mount ? driverNameOf(mount->fsType) : std::string();
+}
+
+void addRootOfHostTree(DriveTable &table, const std::vector<HostMount> &mounts)
+{
+    Drive &z = table.drives[driveZ];
+    if (z.bound)
+        return;
+    z.bound = true;
+    z.root = "/";
+    z.driverName = measuredDriverName(mounts, "/");
+    z.inDriveMap = false;
+}
+
+bool parseFreeBytes(const std::string &text, uint64_t &bytes)
+{
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])))
+        return false;
+    char *end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0')
+        return false;
+    bytes = value;
+    return true;
+}
+
+bool applyAttribute(Drive &drive, const std::string &attribute)
+{
+    if (attribute.rfind("fs=", 0) == 0 && attribute.size() > 3)
+        drive.driverName = attribute.substr(3);
+    else if (attribute == "remote")
+        drive.attachType = FSAT_REMOTEDRV;
+    else if (attribute == "removable")
+        drive.removable = true;
+    else if (attribute == "notready")
+        drive.ready = false;
+    else if (attribute == "readonly")
+        drive.readOnly = true;
+    else if (attribute.rfind("free=", 0) == 0) {
+        uint64_t bytes = 0;
+        if (!parseFreeBytes(attribute.substr(5), bytes))
+            return false;
+        drive.simulatedFreeBytes = bytes;
+    } else
+        return false;
+    return true;
+}
+
+std::vector<std::string> split(const std::string &text, char separator)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator))
+        parts.push_back(part);
+    return parts;
+}
+
+struct Candidate {
+    std::string path;
+    bool mustBeWritable;
+    const HostMount *medium; // set for mounted media
+};
+
+std::vector<Candidate> defaultCandidates(const std::vector<HostMount> &mounts)
+{
+    std::vector<Candidate> candidates;
+    const char *tmpdir = std::getenv("TMPDIR");
+    candidates.push_back({tmpdir && *tmpdir ? tmpdir : "/tmp", true, nullptr});
+    candidates.push_back({"/var/tmp", true, nullptr});
+    if (const char *home = std::getenv("HOME"); home && *home)
+        candidates.push_back({home, true, nullptr});
+    for (const HostMount &mount : mounts)
+        if (!isPseudoFilesystem(mount.fsType) &&
+            (isNetworkFilesystem(mount.fsType) || isOpticalMedium(mount) || isRemovableMedium(mount)))
+            candidates.push_back({mount.mountPoint, false, &mount});
+    return candidates;
+}
+
+} // namespace
+
+const Drive *DriveTable::find(int index) const
+{
+    if (index < 0 || index >= driveCount || !drives[index].bound)
+        return nullptr;
+    return &drives[index];
+}
+
+int DriveTable::bootDrive() const
+{
+    if (drives[2].bound)
+        return 2;
+    for (int index = 0; index < driveCount; ++index)
+        if (drives[index].bound)
+            return index;
+    return 2;
+}
+
+APIRET driveStatus(const DriveTable &table, int index)
+{
+    const Drive *drive = table.find(index);
+    if (!drive)
+        return ERROR_INVALID_DRIVE;
+    return drive->ready ? NO_ERROR : ERROR_NOT_READY;
+}
+
+DriveTable parseDriveTable(const std::string &text)
+{
+    const std::vector<HostMount> mounts = readHostMounts();
+    DriveTable table;
+    for (const std::string &entry : split(text, ';')) {
+        if (entry.empty())
+            continue;
+        const std::vector<std::string> fields = split(entry, ',');
+        const std::string &binding = fields[0];
+        if (binding.size() < 3 || !std::isalpha(static_cast<unsigned char>(binding[0])) || binding[1] != '=' ||
+            binding[2] != '/') {
+            diagnostic("OS2_DRIVES: \"%s\" is not LETTER=/absolute/path; left out", entry.c_str());
+            continue;
+        }
+        Drive drive;
+        drive.bound = true;
+        drive.root = canonicalRoot(binding.substr(2));
+        drive.driverName = measuredDriverName(mounts, drive.root);
+        bool wellFormed = true;
+        for (size_t i = 1; i < fields.size(); ++i)
+            if (!applyAttribute(drive, fields[i])) {
+                diagnostic("OS2_DRIVES: unknown drive attribute \"%s\" in \"%s\"; drive left out",
+                           fields[i].c_str(), entry.c_str());
+                wellFormed = false;
+            }
+        if (!wellFormed)
+            continue;
+        if (drive.ready && !isDirectory(drive.root)) {
+            diagnostic("OS2_DRIVES: %s is not a directory; drive %c: is not ready", drive.root.c_str(),
+                       std::toupper(static_cast<unsigned char>(binding[0])));
+            drive.ready = false;
+        }
+        table.drives[std::toupper(static_cast<unsigned char>(binding[0])) - 'A'] = drive;
+    }
+    addRootOfHostTree(table, mounts);
+    return table;
+}
+
+DriveTable defaultDriveTable()
+{
+    const std::vector<HostMount> mounts = readHostMounts();
+    DriveTable table;
+    std::set<dev_t> devicesTaken;
+    int next = 2; // C:
+    for (const Candidate &candidate : defaultCandidates(mounts)) {
+        if (next >= driveZ)
+            break;
+        const std::string root = canonicalRoot(candidate.path);
+        struct stat status {};
+        struct statvfs filesystem {};
+        if (stat(root.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+            statvfs(root.c_str(), &filesystem) != 0 || devicesTaken.count(status.st_dev))
+            continue;
+        const HostMount *mount = candidate.medium ? candidate.medium : mountHolding(mounts, root);
+        if (mount && isPseudoFilesystem(mount->fsType))
+            continue;
+        // The install program could not run from a noexec filesystem.
+        if (filesystem.f_flag & ST_NOEXEC)
+            continue;
+        const bool writable = !(filesystem.f_flag & ST_RDONLY) && access(root.c_str(), W_OK) == 0;
+        if (candidate.mustBeWritable && !writable)
+            continue;
+        Drive drive;
+        drive.bound = true;
+        drive.root = root;
+        drive.driverName = mount ? driverNameOf(mount->fsType) : std::string();
+        if (candidate.medium) {
+            if (isNetworkFilesystem(mount->fsType))
+                drive.attachType = FSAT_REMOTEDRV;
+            drive.removable = isOpticalMedium(*mount) || isRemovableMedium(*mount);
+        }
+        devicesTaken.insert(status.st_dev);
+        table.drives[next++] = drive;
+    }
+    addRootOfHostTree(table, mounts);
+    return table;
+}
+
+namespace {
+
+std::shared_ptr<const DriveTable> loadDriveTable()
+{
+    const char *configured = std::getenv("OS2_DRIVES");
+    if (configured && *configured)
+        return std::make_shared<const DriveTable>(parseDriveTable(configured));
+    return std::make_shared<const DriveTable>(defaultDriveTable());
+}
+
+// Never destroyed: the exit list runs clean-up code that still needs the
+// table after static objects would have been destroyed.
+struct TableHolder {
+    std::mutex mutex;
+    std::shared_ptr<const DriveTable> table;
+};
+
+TableHolder &holder()
+{
+    static TableHolder &instance = *new TableHolder;
+    return instance;
+}
+
+} // namespace
+
+std::shared_ptr<const DriveTable> driveTable()
+{
+    TableHolder &tables = holder();
+    std::lock_guard<std::mutex> lock(tables.mutex);
+    if (!tables.table)
+        tables.table = loadDriveTable();
+    return tables.table;
+}
+
+void reloadDriveTable()
+{
+    {
+        TableHolder &tables = holder();
+        std::lock_guard<std::mutex> lock(tables.mutex);
+        tables.table = loadDriveTable();
+    }
+    resetCurrentDirectories();
+}
+
+} // namespace os2::cp

@@ -1,0 +1,140 @@
+#include "cp/host_mounts.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+namespace os2::cp {
+
+namespace {
+
+// Mount points carry spaces and other bytes as octal escapes ("\040").
+std::string unescapeMountField(const std::string &field)
+{
+    std::string text;
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() &&
+            std::isdigit(static_cast<unsigned char>(field[i + 1]))) {
+            text += static_cast<char>(std::stoi(field.substr(i + 1, 3), nullptr, 8));
+            i += 3;
+        } else {
+            text += field[i];
+        }
+    }
+    return text;
+}
+
+bool contains(const std::string &path, const std::string &mountPoint)
+{
+    if (mountPoint == "/")
+        return true;
+    return path.compare(0, mountPoint.size(), mountPoint) == 0 &&
+           (path.size() == mountPoint.size() || path[mountPoint.size()] == '/');
+}
+
+bool readFlag(const std::string &file)
+{
+    std::ifstream in(file);
+    int value = 0;
+    return (in >> value) && value == 1;
+}
+
+} // namespace
+
+std::vector<HostMount> readHostMounts()
+{
+    std::vector<HostMount> mounts;
+    std::ifstream in("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(in, line)) {
+        // id parent major:minor root mount-point options [optional...] - type source super-options
+        std::istringstream fields(line);
+        std::string id, parent, numbers, root, mountPoint, options, field;
+        if (!(fields >> id >> parent >> numbers >> root >> mountPoint >> options))
+            continue;
+        while (fields >> field && field != "-") {
+        }
+        HostMount mount;
+        if (!(fields >> mount.fsType >> mount.source))
+            continue;
+        unsigned major = 0, minor = 0;
+        if (std::sscanf(numbers.c_str(), "%u:%u", &major, &minor) != 2)
+            continue;
+        mount.device = makedev(major, minor);
+        mount.mountPoint = unescapeMountField(mountPoint);
+        mount.source = unescapeMountField(mount.source);
+        mounts.push_back(mount);
+    }
+    return mounts;
+}
+
+const HostMount *mountHolding(const std::vector<HostMount> &mounts, const std::string &path)
+{
+    struct stat status {};
+    const bool known = stat(path.c_str(), &status) == 0;
+    const HostMount *best = nullptr;
+    // Later lines mount over earlier ones, so the last match wins on a tie.
+    for (const HostMount &mount : mounts) {
+        if (known && mount.device == status.st_dev && contains(path, mount.mountPoint))
+            if (!best || best->device != status.st_dev || mount.mountPoint.size() >= best->mountPoint.size())
+                best = &mount;
+    }
+    if (best)
+        return best;
+    for (const HostMount &mount : mounts)
+        if (contains(path, mount.mountPoint) && (!best || mount.mountPoint.size() >= best->mountPoint.size()))
+            best = &mount;
+    return best;
+}
+
+std::string driverNameOf(const std::string &fsType)
+{
+    if (fsType == "msdos")
+        return "FAT";
+    if (fsType == "iso9660" || fsType == "udf")
+        return "CDFS";
+    std::string name = fsType.rfind("fuse.", 0) == 0 ? fsType.substr(5) : fsType;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return name;
+}
+
+bool isPseudoFilesystem(const std::string &fsType)
+{
+    static const std::set<std::string> pseudo = {
+        "proc",      "sysfs",     "cgroup",  "cgroup2",   "devpts",   "devtmpfs", "securityfs",
+        "debugfs",   "tracefs",   "pstore",  "bpf",       "mqueue",   "hugetlbfs", "configfs",
+        "fusectl",   "autofs",    "binfmt_misc", "efivarfs", "nsfs",  "rpc_pipefs", "selinuxfs",
+        "ramfs"};
+    return pseudo.count(fsType) > 0;
+}
+
+bool isNetworkFilesystem(const std::string &fsType)
+{
+    static const std::set<std::string> network = {"nfs",  "nfs4",       "cifs",     "smb3", "smbfs",
+                                                  "9p",   "fuse.sshfs", "ncpfs",    "afs",  "ceph",
+                                                  "glusterfs", "fuse.glusterfs", "davfs", "fuse.davfs2"};
+    return network.count(fsType) > 0;
+}
+
+bool isOpticalMedium(const HostMount &mount)
+{
+    return mount.fsType == "iso9660" || mount.fsType == "udf" || mount.source.rfind("/dev/sr", 0) == 0;
+}
+
+bool isRemovableMedium(const HostMount &mount)
+{
+    if (major(mount.device) == 0)
+        return false; // no block device behind it
+    const std::string device = "/sys/dev/block/" + std::to_string(major(mount.device)) + ":" +
+                               std::to_string(minor(mount.device));
+    // A partition has no flag of its own; its disk is the directory above.
+    return readFlag(device + "/removable") || readFlag(device + "/../removable");
+}
+
+} // namespace os2::cp
