@@ -26,6 +26,8 @@ typedef MRESULT(EXPENTRY *PFNWP)(HWND, ULONG, MPARAM, MPARAM);
 #define WM_SHOW 0x0005
 #define WM_MOVE 0x0006
 #define WM_SIZE 0x0007
+#define WM_SETWINDOWPARAMS 0x000B
+#define WM_ACTIVATE 0x000D
 #define WM_SETFOCUS 0x000F
 #define WM_COMMAND 0x0020
 #define WM_PAINT 0x0023
@@ -65,6 +67,20 @@ typedef struct _QMSG {
     ULONG reserved;
 } QMSG, *PQMSG;
 
+/* WM_SETWINDOWPARAMS: WinSetWindowText stores the text, then sends this
+   with WPM_TEXT so that the window can show the new text. */
+#define WPM_TEXT 0x0001
+#define WPM_CCHTEXT 0x0008
+typedef struct _WNDPARAMS {
+    ULONG fsStatus;
+    ULONG cchText;
+    PSZ pszText;
+    ULONG cbPresParams;
+    PVOID pPresParams;
+    ULONG cbCtlData;
+    PVOID pCtlData;
+} WNDPARAMS, *PWNDPARAMS;
+
 /* Window styles. */
 #define WS_VISIBLE 0x80000000UL
 #define WS_DISABLED 0x40000000UL
@@ -87,6 +103,19 @@ typedef struct _QMSG {
 #define FID_TITLEBAR 0x8003
 #define FID_MINMAX 0x8004
 #define FID_CLIENT 0x8008
+
+/* Control data of WC_FRAME: the frame creates the frame controls named by
+   flCreateFlags when it is created. */
+typedef struct _FRAMECDATA {
+    USHORT cb;
+    ULONG flCreateFlags;
+    USHORT hmodResources;
+    USHORT idResources;
+} FRAMECDATA, *PFRAMECDATA;
+
+/* Title bars: mp1 TRUE draws the active look. */
+#define TBM_SETHILITE 0x01E3
+#define TBM_QUERYHILITE 0x01E4
 
 /* Static text. */
 #define SS_TEXT 0x0001UL
@@ -363,8 +392,15 @@ BOOL APIENTRY WinReleasePS(HPS hps);
 HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint);
 BOOL APIENTRY WinEndPaint(HPS hps);
 
-/* Text in a rectangle, with DT_* alignment and word breaks; returns the
-   number of characters drawn. */
+/* Inverts every pixel of the rectangle within the space's clipping; list
+   boxes show their selection this way. */
+BOOL APIENTRY WinInvertRect(HPS hps, const RECTL *prcl);
+
+/* One line of text in a rectangle, with DT_* alignment. The line ends at a
+   line feed; with DT_WORDBREAK also after the last whole word that fits.
+   Returns the number of characters used, line feed and blanks at the break
+   included, so that a caller draws a paragraph by calling it again for the
+   rest one line lower; a cchText of -1 means up to the terminating NUL. */
 LONG APIENTRY WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore,
                           LONG clrBack, ULONG flCmd);
 
