@@ -1,0 +1,213 @@
+// Directory searches. Entries are never followed: a symbolic link, even one
+// to a directory, is reported as a file, so that a recursive removal that
+// walks a tree through these calls cannot leave it.
+#include "cp/diagnostics.h"
+#include "cp/file_attributes.h"
+#include "cp/path_resolution.h"
+#include "cp/wildcards.h"
+
+#include <os2.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <dirent.h>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using namespace os2::cp;
+
+namespace {
+
+constexpr ULONG validMask = 0x37 | (0x37 << 8);
+
+struct Search {
+    std::string directory;          // host directory of the entries
+    std::vector<std::string> names; // matching names, looked at one by one
+    size_t next = 0;
+    ULONG mask = 0;
+};
+
+struct Searches {
+    std::mutex mutex;
+    std::map<HDIR, Search> open;
+};
+
+// Never destroyed: clean-up in the exit list searches directories.
+Searches &searches()
+{
+    static Searches &instance = *new Searches;
+    return instance;
+}
+
+HDIR unusedHandle(const std::map<HDIR, Search> &open)
+{
+    HDIR handle = HDIR_SYSTEM + 1;
+    while (open.count(handle))
+        ++handle;
+    return handle;
+}
+
+// The entries come in name order, with "." and ".." first as on OS/2;
+// a drive's root has neither.
+bool namesBefore(const std::string &a, const std::string &b)
+{
+    auto rank = [](const std::string &name) { return name == "." ? 0 : name == ".." ? 1 : 2; };
+    if (rank(a) != rank(b))
+        return rank(a) < rank(b);
+    return a < b;
+}
+
+struct Prepared {
+    APIRET rc = NO_ERROR;
+    Search search;
+};
+
+Prepared scan(const char *directoryPart, const std::string &pattern, ULONG mask)
+{
+    Prepared prepared;
+    const ResolvedPath directory = resolveDrivePath(directoryPart);
+    prepared.rc = directory.rc;
+    if (prepared.rc != NO_ERROR)
+        return prepared;
+    struct stat status {};
+    if (!directory.exists || stat(directory.hostPath.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        prepared.rc = ERROR_PATH_NOT_FOUND;
+        return prepared;
+    }
+    DIR *stream = opendir(directory.hostPath.c_str());
+    if (!stream) {
+        prepared.rc = ERROR_PATH_NOT_FOUND;
+        return prepared;
+    }
+    const bool root = directory.components.empty();
+    while (const dirent *entry = readdir(stream)) {
+        const std::string name = entry->d_name;
+        if (root && (name == "." || name == ".."))
+            continue;
+        if (wildcardMatches(pattern, name))
+            prepared.search.names.push_back(name);
+    }
+    closedir(stream);
+    std::sort(prepared.search.names.begin(), prepared.search.names.end(), namesBefore);
+    prepared.search.directory = directory.hostPath;
+    prepared.search.mask = mask;
+    return prepared;
+}
+
+// A name without wildcards is looked up, never searched for.
+Prepared lookUp(const char *fileSpec, ULONG mask)
+{
+    Prepared prepared;
+    const ResolvedPath path = resolveDrivePath(fileSpec);
+    prepared.rc = path.rc;
+    if (prepared.rc != NO_ERROR || !path.exists || path.components.empty())
+        return prepared;
+    const std::string &name = path.components.back();
+    prepared.search.directory = path.hostPath.substr(0, path.hostPath.size() - name.size());
+    prepared.search.names.push_back(name);
+    prepared.search.mask = mask;
+    return prepared;
+}
+
+// Fills as many records as are wanted and fit; 18 when none is left, 111
+// when not even one fits.
+APIRET fill(Search &search, PVOID buffer, ULONG size, PULONG count)
+{
+    auto *bytes = static_cast<unsigned char *>(buffer);
+    const ULONG wanted = *count;
+    ULONG filled = 0;
+    size_t offset = 0;
+    size_t previous = 0;
+    while (filled < wanted && search.next < search.names.size()) {
+        const std::string &name = search.names[search.next];
+        struct stat status {};
+        const std::string hostPath =
+            search.directory + (search.directory.empty() || search.directory.back() == '/' ? "" : "/") + name;
+        if (lstat(hostPath.c_str(), &status) != 0 || !attributesMatch(attributesOf(name, status), search.mask)) {
+            ++search.next; // gone since the scan, or not asked for
+            continue;
+        }
+        const size_t recordSize = offsetof(FILEFINDBUF3, achName) + name.size() + 1;
+        if (offset + recordSize > size) {
+            if (filled == 0)
+                return ERROR_BUFFER_OVERFLOW;
+            break;
+        }
+        FILEFINDBUF3 record{};
+        fillFindRecord(record, name, status);
+        if (filled > 0) {
+            const ULONG distance = static_cast<ULONG>(offset - previous);
+            std::memcpy(bytes + previous, &distance, sizeof distance);
+        }
+        std::memcpy(bytes + offset, &record, recordSize);
+        previous = offset;
+        offset = (offset + recordSize + 3) & ~size_t{3};
+        ++filled;
+        ++search.next;
+    }
+    *count = filled;
+    return filled == 0 ? ERROR_NO_MORE_FILES : NO_ERROR;
+}
+
+} // namespace
+
+APIRET APIENTRY DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfindbuf, ULONG cbBuf,
+                             PULONG pcFileNames, ULONG ulInfoLevel)
+{
+    if (ulInfoLevel != FIL_STANDARD) {
+        os2::diagnostic("DosFindFirst: information level %lu is not supported", (unsigned long)ulInfoLevel);
+        return ERROR_INVALID_LEVEL;
+    }
+    if (!pszFileSpec || !phdir || !pfindbuf || !pcFileNames || *pcFileNames == 0 || (flAttribute & ~validMask))
+        return ERROR_INVALID_PARAMETER;
+    Searches &table = searches();
+    {
+        std::lock_guard<std::mutex> lock(table.mutex);
+        if (*phdir != HDIR_CREATE && *phdir != HDIR_SYSTEM && !table.open.count(*phdir))
+            return ERROR_INVALID_HANDLE;
+        // A new search on a handle in use ends the old one.
+        if (*phdir != HDIR_CREATE)
+            table.open.erase(*phdir);
+    }
+    const std::string spec = pszFileSpec;
+    const size_t separator = spec.find_last_of("\\/");
+    const size_t nameStart = separator != std::string::npos ? separator + 1
+                             : (spec.size() >= 2 && spec[1] == ':') ? 2
+                                                                     : 0;
+    const std::string pattern = spec.substr(nameStart);
+    const bool searchesNames = hasWildcards(pattern) || pattern == "." || pattern == ".." || pattern.empty();
+    Prepared prepared = searchesNames ? scan(spec.substr(0, nameStart).c_str(), pattern, flAttribute)
+                                      : lookUp(pszFileSpec, flAttribute);
+    if (prepared.rc != NO_ERROR)
+        return prepared.rc;
+    const APIRET rc = fill(prepared.search, pfindbuf, cbBuf, pcFileNames);
+    if (rc != NO_ERROR)
+        return rc;
+    std::lock_guard<std::mutex> lock(table.mutex);
+    const HDIR handle = *phdir == HDIR_CREATE ? unusedHandle(table.open) : *phdir;
+    table.open[handle] = std::move(prepared.search);
+    *phdir = handle;
+    return NO_ERROR;
+}
+
+APIRET APIENTRY DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilenames)
+{
+    if (!pfindbuf || !pcFilenames || *pcFilenames == 0)
+        return ERROR_INVALID_PARAMETER;
+    Searches &table = searches();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    const auto found = table.open.find(hDir);
+    if (found == table.open.end())
+        return ERROR_INVALID_HANDLE;
+    return fill(found->second, pfindbuf, cbfindbuf, pcFilenames);
+}
+
+APIRET APIENTRY DosFindClose(HDIR hDir)
+{
+    Searches &table = searches();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    return table.open.erase(hDir) ? NO_ERROR : ERROR_INVALID_HANDLE;
+}

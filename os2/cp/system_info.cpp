@@ -1,0 +1,59 @@
+// System values and the hard-error switch.
+#include "cp/diagnostics.h"
+#include "cp/drive_table.h"
+
+#include <os2.h>
+
+#include <atomic>
+#include <ctime>
+
+using namespace os2::cp;
+
+namespace {
+
+// Nothing pops up on Linux either way; the setting is kept so that it can
+// be asked for and so that a wrong value is refused as on OS/2.
+std::atomic<ULONG> hardErrorSetting{FERR_ENABLEHARDERR};
+
+ULONG millisecondsSinceBoot()
+{
+    timespec now {};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const unsigned long long milliseconds =
+        static_cast<unsigned long long>(now.tv_sec) * 1000 + static_cast<unsigned long long>(now.tv_nsec) / 1000000;
+    return static_cast<ULONG>(milliseconds); // wraps at 32 bits, as the OS/2 counter does
+}
+
+} // namespace
+
+APIRET APIENTRY DosError(ULONG error)
+{
+    if (error & ~ULONG{FERR_ENABLEHARDERR | FERR_DISABLEEXCEPTION})
+        return ERROR_INVALID_PARAMETER;
+    hardErrorSetting = error;
+    return NO_ERROR;
+}
+
+APIRET APIENTRY DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf)
+{
+    if (iStart == 0 || iLast < iStart || !pBuf)
+        return ERROR_INVALID_PARAMETER;
+    const ULONG count = iLast - iStart + 1;
+    if (cbBuf < count * sizeof(ULONG))
+        return ERROR_BUFFER_OVERFLOW;
+    auto *values = static_cast<ULONG *>(pBuf);
+    for (ULONG ordinal = iStart; ordinal <= iLast; ++ordinal) {
+        switch (ordinal) {
+        case QSV_BOOT_DRIVE:
+            values[ordinal - iStart] = static_cast<ULONG>(driveTable()->bootDrive() + 1);
+            break;
+        case QSV_MS_COUNT:
+            values[ordinal - iStart] = millisecondsSinceBoot();
+            break;
+        default:
+            os2::diagnostic("DosQuerySysInfo: system value %lu is not supported", (unsigned long)ordinal);
+            return ERROR_INVALID_PARAMETER;
+        }
+    }
+    return NO_ERROR;
+}
