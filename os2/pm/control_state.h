@@ -18,6 +18,13 @@ template <class T> T *controlStateAs(HWND hwnd) { return static_cast<T *>(contro
 // The RGB value of presentation parameter id (PP_*), when the window has it.
 bool queryPresParam(HWND hwnd, ULONG id, uint32_t *rgb);
 
+// A list box answers this private query, sent by the UI automation so that
+// it can click an entry where a user would: mp1 = item index, mp2 = PRECTL
+// that receives the item's row in the list box's window coordinates. The
+// reply is TRUE when the row is shown now (LM_SETTOPINDEX brings it into
+// view), FALSE otherwise.
+constexpr ULONG kListBoxQueryItemRect = 0x0FF0;
+
 } // namespace os2::pm
 
 namespace os2::pm::controls {
