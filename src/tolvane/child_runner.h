@@ -25,4 +25,13 @@ int InvokeSubProgram(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszArgs, PCSZ p
 PSZ ReadStreamLine(PSZ buffer, int size, FILE *stream);
 void APIENTRY ProcMonThread(ULONG_PTR pMonitorInfo);
 
+/* The text after any leading spaces and tabs. */
+PSZ SkipBlanks(PCSZ text);
+
+/* The first two decisions that every output callback takes at the end of
+   the stream: returns 1 when the child was ended by the system or ended
+   with a non-zero exit code, and in the latter case copies the last line
+   read into the message buffer; 0 when the callback's own check applies. */
+int ChildHasFailed(PRESULTCODES pResults, PCSZ lastLine, PSZ pszMessage, ULONG cbMessage);
+
 #endif

@@ -10,9 +10,35 @@
 static char messageText[TEXTBUFSIZE];
 static char messageResult[TEXTBUFSIZE];
 
+LONG LoadMessage(HWND hwnd, USHORT msgId, PSZ buffer, ULONG cbBuffer)
+{
+    LONG length = WinLoadString(WinQueryAnchorBlock(hwnd), hmod, msgId, (LONG)cbBuffer, buffer);
+    if (length <= 0) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    if ((ULONG)length >= cbBuffer)
+        length = (LONG)cbBuffer - 1;
+    buffer[length] = '\0';
+    return length;
+}
+
+LONG SubstituteMessage(HWND hwnd, PCSZ text, PSZ *inserts, PSZ result, ULONG cbResult)
+{
+    /* The window answers each placeholder from the array in its word 0,
+       which must stay alive until the substitution returns. */
+    WinSetWindowPtr(hwnd, 0, inserts);
+    LONG length = WinSubstituteStrings(hwnd, text, (LONG)cbResult - 1, result);
+    if (length < 0)
+        length = 0;
+    if ((ULONG)length >= cbResult)
+        length = (LONG)cbResult - 1;
+    result[length] = '\0';
+    return length;
+}
+
 ULONG ErrorMessage(USHORT msgId, USHORT count, ...)
 {
-    HAB hab = WinQueryAnchorBlock(hwndSubStr);
     PSZ inserts[MAX_MESSAGE_INSERTS] = {0};
     va_list args;
     va_start(args, count);
@@ -20,18 +46,11 @@ ULONG ErrorMessage(USHORT msgId, USHORT count, ...)
         inserts[i] = va_arg(args, PSZ);
     va_end(args);
 
-    LONG length = WinLoadString(hab, hmod, msgId, sizeof(messageText), messageText);
-    if (length > 0) {
-        messageText[length] = '\0';
-        WinSetWindowPtr(hwndSubStr, 0, inserts);
-        length = WinSubstituteStrings(hwndSubStr, messageText, sizeof(messageResult) - 1,
-                                      messageResult);
-        messageResult[length] = '\0';
-    } else {
-        length = WinLoadString(hab, hmod, IDMSG_RESOURCE_NOT_FOUND, sizeof(messageResult),
-                               messageResult);
-        if (length <= 0)
-            strcpy(messageResult, "Resource not found");
+    if (LoadMessage(hwndSubStr, msgId, messageText, sizeof(messageText)) > 0) {
+        SubstituteMessage(hwndSubStr, messageText, inserts, messageResult, sizeof(messageResult));
+    } else if (LoadMessage(hwndSubStr, IDMSG_RESOURCE_NOT_FOUND, messageResult,
+                           sizeof(messageResult)) == 0) {
+        strcpy(messageResult, "Resource not found");
     }
     return WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, messageResult, title, 0,
                          MB_OK | MB_ERROR | MB_MOVEABLE);

@@ -13,6 +13,15 @@
    the title, with %0.. filled from the count strings that follow. */
 ULONG ErrorMessage(USHORT msgId, USHORT count, ...);
 
+/* Loads message msgId of the program's module into buffer (cbBuffer bytes,
+   always terminated); returns its length, 0 when there is no such text. */
+LONG LoadMessage(HWND hwnd, USHORT msgId, PSZ buffer, ULONG cbBuffer);
+
+/* Fills the placeholders of text from inserts (the string for %n at index
+   n) through the substitution window hwnd into result (cbResult bytes,
+   always terminated); returns the result's length. */
+LONG SubstituteMessage(HWND hwnd, PCSZ text, PSZ *inserts, PSZ result, ULONG cbResult);
+
 void Log(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 #endif

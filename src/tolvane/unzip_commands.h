@@ -25,6 +25,17 @@ typedef struct _PACKAGEINFO {
     PFILEENTRY pFiles;
 } PACKAGEINFO, *PPACKAGEINFO;
 
+/* Formats command `operation` of unzipFmtStr for the unzip kind into
+   buffer, with the archive's path as one argument however many blanks it
+   holds. Returns 1, or 0 after reporting a command that does not fit. */
+int FormatUnzipCommand(PSZ buffer, ULONG cbBuffer, int kind, int operation, PCSZ pszArchive,
+                       PCSZ pszMembers);
+
+/* The environment block of the unzip runs: the installer's own process
+   environment without the variables through which a user's settings would
+   change the unzip program's options and so the shape of its output. */
+PCSZ UnzipEnvironment(void);
+
 int ReadPackageSize(HWND hwnd, FILE *stream, PSZ pszMessage, ULONG cbMessage,
                     PRESULTCODES pResults, PVOID pPackageInfo);
 

@@ -1,0 +1,112 @@
+#include "tolvane/progress_tracking.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "progress/progress_dialog.h"
+#include "resource_ids.h"
+#include "tolvane/child_runner.h"
+#include "tolvane/messages.h"
+#include "tolvane/windows.h"
+
+#define LINEBUFSIZE 260
+#define PERCENT_DONE 100
+
+/* The dialog copies the flag's address and the mutex when it is created
+   and may outlive the callback for a moment, since its destruction is only
+   posted: both therefore live as long as the process. */
+static ULONG fCancel;
+static HMTX hmtxCancel;
+
+static HMTX CancelMutex(void)
+{
+    if (hmtxCancel == NULLHANDLE) {
+        APIRET rc = DosCreateMutexSem(NULL, &hmtxCancel, 0, FALSE);
+        if (rc != NO_ERROR) {
+            Log("Error %d from DosCreateMutexSem\n", (int)rc);
+            hmtxCancel = NULLHANDLE;
+        }
+    }
+    return hmtxCancel;
+}
+
+/* Waits while the progress dialog asks whether to cancel. */
+static void PassCancelMutex(HMTX hmtx)
+{
+    if (hmtx == NULLHANDLE)
+        return;
+    DosRequestMutexSem(hmtx, SEM_INDEFINITE_WAIT);
+    DosReleaseMutexSem(hmtx);
+}
+
+static ULONG PercentDone(double bytesDone, double totalBytes)
+{
+    if (totalBytes == 0.0)
+        return 0;
+    double percent = PERCENT_DONE * bytesDone / totalBytes;
+    return percent >= PERCENT_DONE ? PERCENT_DONE : (ULONG)percent;
+}
+
+int ReadUnzipProgress(HWND hwnd, FILE *stream, PSZ pszMessage, ULONG cbMessage,
+                      PRESULTCODES pResults, PVOID pProgressInfo)
+{
+    (void)hwnd;
+    PPROGRESSINFO pProgress = (PPROGRESSINFO)pProgressInfo;
+    char line[LINEBUFSIZE];
+    char lastLine[LINEBUFSIZE] = "";
+    double bytesDone = 0.0;
+    PFILEENTRY pCurrent = pProgress->pFiles;
+    HWND hwndDialog = NULLHANDLE;
+    HMTX hmtx = NULLHANDLE;
+    CANCELCONTROL cancelControl;
+    int result = 0;
+
+    fCancel = 0;
+    if (pProgress->fDisplayProgress) {
+        hmtx = CancelMutex();
+        if (hmtx != NULLHANDLE) {
+            cancelControl.hmtxCancel = hmtx;
+            cancelControl.pfCancel = &fCancel;
+            hwndDialog = HWNDFROMMP(WinSendMsg(pProgress->hwndMain, WM_CREATE_DIALOG,
+                                               MPFROMLONG(IDD_PROGRESS), MPFROMP(&cancelControl)));
+        }
+    }
+
+    while (ReadStreamLine(line, sizeof(line), stream) != NULL) {
+        if (fCancel)
+            continue;
+        PSZ text = SkipBlanks(line);
+        if (*text != '\0') {
+            snprintf(lastLine, sizeof(lastLine), "%s", line);
+            if (hwndDialog != NULLHANDLE && pCurrent != NULL &&
+                strstr(text, pCurrent->name) != NULL) {
+                ULONG percent = PercentDone(bytesDone, pProgress->totalBytes);
+                bytesDone += (ULONG)pCurrent->size;
+                WinSendMsg(hwndDialog, WM_PROGRESS_UPDATE, MPFROMLONG(percent),
+                           MPFROMP(pCurrent->name));
+                pCurrent = pCurrent->next;
+            }
+        }
+        PassCancelMutex(hmtx);
+        if (fCancel) {
+            APIRET rc = DosKillProcess(DKP_PROCESSTREE, (PID)pResults->codeTerminate);
+            if (rc != NO_ERROR)
+                Log("Error %d from DosKillProcess\n", (int)rc);
+        }
+    }
+
+    /* A cancel question still open when the output ends is answered first:
+       the user's Yes must not be overtaken by the install program. */
+    PassCancelMutex(hmtx);
+    if (fCancel) {
+        /* The ended program is no failed command; the result says why. */
+        pResults->codeResult = 0;
+    } else {
+        if (hwndDialog != NULLHANDLE)
+            WinSendMsg(hwndDialog, WM_PROGRESS_UPDATE, MPFROMLONG(PERCENT_DONE), MPVOID);
+        result = !ChildHasFailed(pResults, lastLine, pszMessage, cbMessage);
+    }
+    if (pProgress->fDisplayProgress)
+        WinPostMsg(pProgress->hwndMain, WM_DESTROY_DIALOG, MPFROMHWND(hwndDialog), MPVOID);
+    return result;
+}

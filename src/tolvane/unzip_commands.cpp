@@ -1,0 +1,203 @@
+#include "tolvane/unzip_commands.h"
+
+#include <ctype.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "resource_ids.h"
+#include "tolvane/child_runner.h"
+#include "tolvane/globals.h"
+#include "tolvane/messages.h"
+
+#define LINEBUFSIZE 260
+/* Every character of a path may need a backslash before it, plus quotes. */
+#define QUOTEDPATHSIZE (2 * PATHBUFSIZE + 4)
+
+const char *const unzipFmtStr[2][3] = {
+    {"-pC %s %s", "-lC %s %s", "-oC %s %s"},
+    {"-c %s %s", "-vb %s %s", "-o %s %s"},
+};
+
+/* Variables that Info-ZIP UnZip reads for default options. */
+static const char *const unzipOptionVariables[] = {"UNZIP", "UNZIPOPT", "ZIPINFO", "ZIPINFOOPT"};
+
+/* Writes path as one word of an argument string, split as the C runtime
+   splits it: blanks separate, double quotes group, and backslashes count
+   as escapes only before a double quote. Returns 0 when it does not fit. */
+static int QuoteArgument(PSZ target, size_t cbTarget, PCSZ path)
+{
+    if (path[0] != '\0' && strpbrk(path, " \t\"") == NULL)
+        return snprintf(target, cbTarget, "%s", path) < (int)cbTarget;
+
+    size_t used = 0;
+    target[used++] = '"';
+    for (PCSZ next = path;; next++) {
+        size_t backslashes = strspn(next, "\\");
+        next += backslashes;
+        /* Backslashes before a quote, written or closing, are doubled. */
+        if (*next == '"' || *next == '\0')
+            backslashes *= 2;
+        /* Room for this character with its escape, the closing quote and
+           the NUL. */
+        if (used + backslashes + 4 > cbTarget)
+            return 0;
+        memset(target + used, '\\', backslashes);
+        used += backslashes;
+        if (*next == '\0')
+            break;
+        if (*next == '"')
+            target[used++] = '\\';
+        target[used++] = *next;
+    }
+    target[used++] = '"';
+    target[used] = '\0';
+    return 1;
+}
+
+int FormatUnzipCommand(PSZ buffer, ULONG cbBuffer, int kind, int operation, PCSZ pszArchive,
+                       PCSZ pszMembers)
+{
+    char quotedArchive[QUOTEDPATHSIZE];
+
+    if (QuoteArgument(quotedArchive, sizeof(quotedArchive), pszArchive)) {
+        int length =
+            snprintf(buffer, cbBuffer, unzipFmtStr[kind][operation], quotedArchive, pszMembers);
+        if (length >= 0 && (ULONG)length < cbBuffer)
+            return 1;
+    }
+    buffer[0] = '\0';
+    Log("Error: the unzip command for %s and %s does not fit in %d bytes\n\n", pszArchive,
+        pszMembers, (int)cbBuffer);
+    ErrorMessage(IDMSG_COMMAND_TOO_LONG, 2, pszArchive, pszMembers);
+    return 0;
+}
+
+static int IsUnzipOptionVariable(PCSZ entry)
+{
+    size_t nameLength = strcspn(entry, "=");
+    for (size_t i = 0; i < sizeof(unzipOptionVariables) / sizeof(unzipOptionVariables[0]); i++) {
+        if (strlen(unzipOptionVariables[i]) == nameLength &&
+            strncmp(entry, unzipOptionVariables[i], nameLength) == 0)
+            return 1;
+    }
+    return 0;
+}
+
+PCSZ UnzipEnvironment(void)
+{
+    static PSZ block = NULL;
+    PTIB ptib = NULL;
+    PPIB ppib = NULL;
+
+    DosGetInfoBlocks(&ptib, &ppib);
+    PCSZ process = ppib != NULL ? ppib->pib_pchenv : NULL;
+    if (process == NULL)
+        return NULL;
+
+    size_t size = 1;
+    for (PCSZ entry = process; *entry != '\0'; entry += strlen(entry) + 1)
+        size += strlen(entry) + 1;
+    PSZ newBlock = (PSZ)malloc(size);
+    if (newBlock == NULL) {
+        /* Without a block of their own the runs inherit the environment
+           as it is, which only matters when those variables are set. */
+        Log("Error: no memory for the environment of the unzip program\n");
+        return NULL;
+    }
+
+    PSZ next = newBlock;
+    for (PCSZ entry = process; *entry != '\0'; entry += strlen(entry) + 1) {
+        if (IsUnzipOptionVariable(entry))
+            continue;
+        size_t length = strlen(entry) + 1;
+        memcpy(next, entry, length);
+        next += length;
+    }
+    *next = '\0';
+
+    free(block);
+    block = newBlock;
+    return block;
+}
+
+typedef enum { LIST_NOT_STARTED, LIST_STARTED, LIST_ENDED } LISTSTATE;
+
+/* The line's last word, words being separated by spaces only. */
+static PCSZ LastWord(PCSZ line, size_t *pLength)
+{
+    size_t end = strlen(line);
+    while (end > 0 && line[end - 1] == ' ')
+        end--;
+    size_t start = end;
+    while (start > 0 && line[start - 1] != ' ')
+        start--;
+    *pLength = end - start;
+    return line + start;
+}
+
+static PFILEENTRY NewFileEntry(PCSZ line, PCSZ sizeText)
+{
+    size_t nameLength = 0;
+    PCSZ name = LastWord(line, &nameLength);
+    PFILEENTRY pEntry = (PFILEENTRY)calloc(1, sizeof(FILEENTRY));
+    if (pEntry == NULL)
+        return NULL;
+    pEntry->name = (PSZ)malloc(nameLength + 1);
+    if (pEntry->name == NULL) {
+        free(pEntry);
+        return NULL;
+    }
+    memcpy(pEntry->name, name, nameLength);
+    pEntry->name[nameLength] = '\0';
+    pEntry->size = (LONG)strtoul(sizeText, NULL, 10);
+    return pEntry;
+}
+
+int ReadPackageSize(HWND hwnd, FILE *stream, PSZ pszMessage, ULONG cbMessage,
+                    PRESULTCODES pResults, PVOID pPackageInfo)
+{
+    PPACKAGEINFO pPackage = (PPACKAGEINFO)pPackageInfo;
+    char line[LINEBUFSIZE];
+    char lastLine[LINEBUFSIZE] = "";
+    LISTSTATE listState = LIST_NOT_STARTED;
+    PFILEENTRY *ppNext = &pPackage->pFiles;
+    int fOutOfMemory = 0;
+
+    while (ReadStreamLine(line, sizeof(line), stream) != NULL) {
+        PSZ text = SkipBlanks(line);
+        if (*text == '\0')
+            continue;
+        snprintf(lastLine, sizeof(lastLine), "%s", line);
+        if (isdigit((unsigned char)*text) && listState != LIST_ENDED) {
+            listState = LIST_STARTED;
+            PFILEENTRY pEntry = NewFileEntry(line, text);
+            if (pEntry == NULL) {
+                fOutOfMemory = 1;
+                continue;
+            }
+            *ppNext = pEntry;
+            ppNext = &pEntry->next;
+        } else if (!isdigit((unsigned char)*text) && listState == LIST_STARTED) {
+            listState = LIST_ENDED;
+        }
+    }
+
+    if (ChildHasFailed(pResults, lastLine, pszMessage, cbMessage))
+        return 0;
+    if (fOutOfMemory) {
+        /* A list with a member missing would mislead the progress display
+           and the space needed; the step fails instead. */
+        Log("Error: Insufficient memory for the list of unzipped files\n\n");
+        LoadMessage(hwnd, IDMSG_NO_MEMORY, pszMessage, cbMessage);
+        return 0;
+    }
+    PSZ total = SkipBlanks(lastLine);
+    if (isdigit((unsigned char)*total)) {
+        pPackage->totalBytes = strtod(total, NULL);
+        return 1;
+    }
+    Log("Error: Unexpected output from unzipper\nExpected numeric value but found %s\n\n",
+        lastLine);
+    LoadMessage(hwnd, IDMSG_BAD_DATA, pszMessage, cbMessage);
+    return 0;
+}
