@@ -1,0 +1,98 @@
+#include "simulated_drives.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace os2::cp::testing {
+
+namespace fs = std::filesystem;
+
+TemporaryDirectory::TemporaryDirectory()
+{
+    char name[] = "/tmp/os2cp.XXXXXX";
+    if (!mkdtemp(name))
+        throw std::runtime_error("cannot make a temporary directory");
+    char resolved[PATH_MAX];
+    path_ = realpath(name, resolved) ? resolved : name;
+}
+
+TemporaryDirectory::~TemporaryDirectory()
+{
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+void SimulatedDrives::SetUp()
+{
+    char name[] = "/tmp/os2cp.XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    char resolved[PATH_MAX];
+    temporary = realpath(name, resolved);
+    char working[PATH_MAX];
+    ASSERT_NE(getcwd(working, sizeof working), nullptr);
+    savedWorkingDirectory = working;
+}
+
+void SimulatedDrives::TearDown()
+{
+    EXPECT_EQ(chdir(savedWorkingDirectory.c_str()), 0);
+    unsetenv("OS2_DRIVES");
+    reloadDriveTable();
+    std::error_code ignored;
+    fs::remove_all(temporary, ignored);
+}
+
+void SimulatedDrives::useDrives(const std::string &table)
+{
+    std::string expanded;
+    for (char c : table)
+        expanded += c == '%' ? temporary : std::string(1, c);
+    std::istringstream entries(expanded);
+    std::string entry;
+    while (std::getline(entries, entry, ';')) {
+        const size_t equals = entry.find('=');
+        const size_t comma = entry.find(',');
+        if (equals == std::string::npos || entry.find("notready") != std::string::npos)
+            continue;
+        fs::create_directories(entry.substr(equals + 1, comma == std::string::npos ? comma : comma - equals - 1));
+    }
+    setenv("OS2_DRIVES", expanded.c_str(), 1);
+    reloadDriveTable();
+}
+
+std::string SimulatedDrives::hostPath(const std::string &relative) const
+{
+    return temporary + "/" + relative;
+}
+
+std::string SimulatedDrives::makeDirectory(const std::string &relative) const
+{
+    fs::create_directories(hostPath(relative));
+    return hostPath(relative);
+}
+
+std::string SimulatedDrives::writeFile(const std::string &relative, const std::string &content) const
+{
+    std::ofstream(hostPath(relative), std::ios::binary) << content;
+    return hostPath(relative);
+}
+
+std::string SimulatedDrives::readFile(const std::string &relative) const
+{
+    std::ifstream in(hostPath(relative), std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+bool SimulatedDrives::existsOnHost(const std::string &relative) const
+{
+    std::error_code ignored;
+    return fs::exists(fs::symlink_status(hostPath(relative), ignored));
+}
+
+} // namespace os2::cp::testing

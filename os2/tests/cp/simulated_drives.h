@@ -1,0 +1,49 @@
+// A fresh temporary directory per test, drives bound below it through
+// OS2_DRIVES, and everything put back afterwards: the table, the host's
+// working directory and the temporary tree.
+#pragma once
+
+#include "cp/drive_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace os2::cp::testing {
+
+class SimulatedDrives : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Binds drives: "%" in the table stands for the temporary directory,
+    // and each bound directory is created unless the drive is not ready.
+    void useDrives(const std::string &table);
+
+    // Paths below the temporary directory.
+    std::string hostPath(const std::string &relative) const;
+    std::string makeDirectory(const std::string &relative) const;
+    std::string writeFile(const std::string &relative, const std::string &content = "data") const;
+    std::string readFile(const std::string &relative) const;
+    bool existsOnHost(const std::string &relative) const;
+
+    std::string temporary;
+
+private:
+    std::string savedWorkingDirectory;
+};
+
+// A directory under /tmp removed with everything in it when it goes.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory();
+    ~TemporaryDirectory();
+    TemporaryDirectory(const TemporaryDirectory &) = delete;
+    TemporaryDirectory &operator=(const TemporaryDirectory &) = delete;
+    const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+} // namespace os2::cp::testing
