@@ -5,6 +5,7 @@
 #include <os2.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <ctime>
 
 using namespace os2::cp;
@@ -15,8 +16,13 @@ namespace {
 // be asked for and so that a wrong value is refused as on OS/2.
 std::atomic<ULONG> hardErrorSetting{FERR_ENABLEHARDERR};
 
+// Test seam: OS2_FROZEN_MS_COUNT, when set, stops the counter at its value,
+// so that a test can make everything drawn from the counter repeat at will
+// (temporary names are seeded from it).
 ULONG millisecondsSinceBoot()
 {
+    if (const char *frozen = std::getenv("OS2_FROZEN_MS_COUNT"); frozen && *frozen)
+        return static_cast<ULONG>(std::strtoul(frozen, nullptr, 10));
     timespec now {};
     clock_gettime(CLOCK_BOOTTIME, &now);
     const unsigned long long milliseconds =
