@@ -1,0 +1,305 @@
+#include "simulated_drives.h"
+
+#include "cp/path_resolution.h"
+
+#include <os2.h>
+
+#include <algorithm>
+#include <ctime>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace os2::cp::testing {
+namespace {
+
+struct Found {
+    std::string name;
+    ULONG attributes;
+    ULONG size;
+};
+
+class FindTest : public SimulatedDrives {
+protected:
+    void SetUp() override
+    {
+        SimulatedDrives::SetUp();
+        useDrives("C=%/c;N=%/n,notready");
+        makeDirectory("c/tree/sub");
+        writeFile("c/tree/plain.txt", "12345");
+        writeFile("c/tree/locked.txt");
+        chmod(hostPath("c/tree/locked.txt").c_str(), 0444);
+        writeFile("c/tree/.hidden");
+        makeDirectory("c/tree/.hiddendir");
+        const std::string outside = makeDirectory("outside");
+        writeFile("outside/victim.txt");
+        EXPECT_EQ(symlink(outside.c_str(), hostPath("c/tree/escape").c_str()), 0);
+    }
+
+    // Every entry a search reports, one per call, the handle closed after.
+    std::vector<Found> findAll(const char *spec, ULONG mask, APIRET *firstRc = nullptr)
+    {
+        std::vector<Found> found;
+        HDIR handle = HDIR_CREATE;
+        FILEFINDBUF3 record{};
+        ULONG count = 1;
+        APIRET rc = DosFindFirst(spec, &handle, mask, &record, sizeof record, &count, FIL_STANDARD);
+        if (firstRc)
+            *firstRc = rc;
+        while (rc == NO_ERROR) {
+            EXPECT_EQ(count, 1u);
+            EXPECT_EQ(record.cchName, std::string(record.achName).size());
+            found.push_back({record.achName, record.attrFile, record.cbFile});
+            count = 1;
+            rc = DosFindNext(handle, &record, sizeof record, &count);
+        }
+        EXPECT_EQ(rc, ERROR_NO_MORE_FILES);
+        if (handle != HDIR_CREATE)
+            EXPECT_EQ(DosFindClose(handle), NO_ERROR);
+        return found;
+    }
+
+    std::set<std::string> namesOf(const std::vector<Found> &found)
+    {
+        std::set<std::string> names;
+        for (const Found &entry : found)
+            names.insert(entry.name);
+        return names;
+    }
+};
+
+TEST_F(FindTest, TheAttributeMaskDecidesWhichEntriesAreReported)
+{
+    struct Case {
+        ULONG mask;
+        std::set<std::string> names;
+    };
+    const Case cases[] = {
+        {FILE_NORMAL, {"plain.txt", "locked.txt", "escape"}},
+        {FILE_HIDDEN, {"plain.txt", "locked.txt", "escape", ".hidden"}},
+        {FILE_DIRECTORY, {".", "..", "sub", "plain.txt", "locked.txt", "escape"}},
+        {FILE_HIDDEN | FILE_DIRECTORY,
+         {".", "..", "sub", ".hiddendir", "plain.txt", "locked.txt", "escape", ".hidden"}},
+        {FILE_DIRECTORY | MUST_HAVE_DIRECTORY, {".", "..", "sub"}},
+        {FILE_HIDDEN | FILE_DIRECTORY | MUST_HAVE_HIDDEN, {".hidden", ".hiddendir"}},
+        {MUST_HAVE_READONLY, {"locked.txt"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mask);
+        EXPECT_EQ(namesOf(findAll("C:\\tree\\*", c.mask)), c.names);
+    }
+}
+
+TEST_F(FindTest, EntriesCarryTheirAttributesAndSizes)
+{
+    const std::vector<Found> found = findAll("C:\\tree\\*", FILE_HIDDEN | FILE_DIRECTORY);
+    auto entry = [&](const std::string &name) {
+        const auto it = std::find_if(found.begin(), found.end(), [&](const Found &f) { return f.name == name; });
+        EXPECT_NE(it, found.end()) << name;
+        return it == found.end() ? Found{} : *it;
+    };
+    EXPECT_EQ(entry("plain.txt").attributes, ULONG{FILE_NORMAL});
+    EXPECT_EQ(entry("plain.txt").size, 5u);
+    EXPECT_EQ(entry("locked.txt").attributes, ULONG{FILE_READONLY});
+    EXPECT_EQ(entry(".hidden").attributes, ULONG{FILE_HIDDEN});
+    EXPECT_EQ(entry(".hiddendir").attributes, ULONG{FILE_HIDDEN | FILE_DIRECTORY});
+    EXPECT_EQ(entry("sub").attributes, ULONG{FILE_DIRECTORY});
+    EXPECT_EQ(entry(".").attributes, ULONG{FILE_DIRECTORY});
+    EXPECT_EQ(entry("..").attributes, ULONG{FILE_DIRECTORY});
+    EXPECT_EQ(entry("escape").attributes, ULONG{FILE_NORMAL})
+        << "a link to a directory outside the tree is reported as a file";
+    EXPECT_EQ(found[0].name, ".");
+    EXPECT_EQ(found[1].name, "..");
+}
+
+TEST_F(FindTest, TheRootOfADriveHasNoDotEntries)
+{
+    EXPECT_EQ(namesOf(findAll("C:\\*", FILE_HIDDEN | FILE_DIRECTORY)), std::set<std::string>{"tree"});
+}
+
+TEST_F(FindTest, TheDatesAreTheLocalModificationTime)
+{
+    struct tm local {};
+    local.tm_year = 2021 - 1900;
+    local.tm_mon = 6; // July
+    local.tm_mday = 14;
+    local.tm_hour = 13;
+    local.tm_min = 45;
+    local.tm_sec = 31;
+    local.tm_isdst = -1;
+    const time_t when = mktime(&local);
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, hostPath("c/tree/plain.txt").c_str(), times, 0), 0);
+    HDIR handle = HDIR_SYSTEM;
+    FILEFINDBUF3 record{};
+    ULONG count = 1;
+    ASSERT_EQ(DosFindFirst("C:\\tree\\plain.txt", &handle, FILE_NORMAL, &record, sizeof record, &count, FIL_STANDARD),
+              NO_ERROR);
+    EXPECT_EQ(record.fdateLastWrite.year, 2021 - 1980);
+    EXPECT_EQ(record.fdateLastWrite.month, 7);
+    EXPECT_EQ(record.fdateLastWrite.day, 14);
+    EXPECT_EQ(record.ftimeLastWrite.hours, 13);
+    EXPECT_EQ(record.ftimeLastWrite.minutes, 45);
+    EXPECT_EQ(record.ftimeLastWrite.twosecs, 15);
+}
+
+TEST_F(FindTest, PatternsMatchWithStarAndQuestionMarkIgnoringCase)
+{
+    writeFile("c/tree/TEMPK3Q7.0ZB");
+    writeFile("c/tree/README");
+    struct Case {
+        const char *spec;
+        std::set<std::string> names;
+    };
+    const Case cases[] = {
+        {"C:\\tree\\*.txt", {"plain.txt", "locked.txt"}},
+        {"C:\\tree\\P?AIN.TXT", {"plain.txt"}},
+        {"C:\\TREE\\temp*", {"TEMPK3Q7.0ZB"}},
+        {"C:\\tree\\*.*", {"plain.txt", "locked.txt", "escape", "TEMPK3Q7.0ZB", "README"}},
+        {"C:\\tree\\README.*", {"README"}},
+        {"C:\\tree\\*E", {"README", "escape"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.spec);
+        EXPECT_EQ(namesOf(findAll(c.spec, FILE_NORMAL)), c.names);
+    }
+}
+
+TEST_F(FindTest, AnExactNameIsLookedUpWithoutScanningItsDirectory)
+{
+    for (int neighbour = 0; neighbour < 200; ++neighbour)
+        writeFile("c/tree/n" + std::to_string(neighbour));
+    const PathLookupCounts before = pathLookupCounts();
+    HDIR handle = HDIR_SYSTEM;
+    FILEFINDBUF3 record{};
+    ULONG count = 1;
+    EXPECT_EQ(DosFindFirst("C:\\tree\\.hidden", &handle, FILE_HIDDEN | FILE_DIRECTORY, &record, sizeof record,
+                           &count, FIL_STANDARD),
+              NO_ERROR);
+    EXPECT_EQ(std::string(record.achName), ".hidden");
+    count = 1;
+    EXPECT_EQ(DosFindFirst("C:\\tree\\NOSUCH.TXT", &handle, FILE_HIDDEN | FILE_DIRECTORY, &record, sizeof record,
+                           &count, FIL_STANDARD),
+              ERROR_NO_MORE_FILES);
+    const PathLookupCounts after = pathLookupCounts();
+    EXPECT_EQ(after.directoryScans - before.directoryScans, 1u) << "only the missing name is looked for by case";
+    EXPECT_EQ(after.stats - before.stats, 4u);
+}
+
+TEST_F(FindTest, AnExactNameIsReportedOnlyWhenTheMaskAllowsIt)
+{
+    struct Case {
+        const char *spec;
+        ULONG mask;
+        APIRET rc;
+    };
+    const Case cases[] = {
+        {"C:\\tree\\plain.txt", FILE_NORMAL, NO_ERROR},
+        {"C:\\tree\\PLAIN.TXT", FILE_NORMAL, NO_ERROR},
+        {"C:\\tree\\.hidden", FILE_NORMAL, ERROR_NO_MORE_FILES},
+        {"C:\\tree\\.hidden", FILE_HIDDEN | FILE_DIRECTORY, NO_ERROR},
+        {"C:\\tree\\sub", FILE_NORMAL, ERROR_NO_MORE_FILES},
+        {"C:\\tree\\sub", FILE_HIDDEN | FILE_DIRECTORY, NO_ERROR},
+        {"C:\\tree\\escape", FILE_NORMAL, NO_ERROR},
+        {"C:\\tree\\missing", FILE_HIDDEN | FILE_DIRECTORY, ERROR_NO_MORE_FILES},
+        {"C:\\missing\\*", FILE_HIDDEN | FILE_DIRECTORY, ERROR_PATH_NOT_FOUND},
+        {"C:\\missing\\name", FILE_HIDDEN | FILE_DIRECTORY, ERROR_PATH_NOT_FOUND},
+        {"C:\\tree\\plain.txt\\*", FILE_HIDDEN | FILE_DIRECTORY, ERROR_PATH_NOT_FOUND},
+        {"C:\\tree\\sub\\*", FILE_NORMAL, ERROR_NO_MORE_FILES},
+        {"N:\\*", FILE_NORMAL, ERROR_NOT_READY},
+        {"Q:\\*", FILE_NORMAL, ERROR_INVALID_DRIVE},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.mask);
+        HDIR handle = HDIR_SYSTEM;
+        FILEFINDBUF3 record{};
+        ULONG count = 1;
+        EXPECT_EQ(DosFindFirst(c.spec, &handle, c.mask, &record, sizeof record, &count, FIL_STANDARD), c.rc);
+    }
+}
+
+TEST_F(FindTest, TheSystemHandleIsReusedWithoutClosingAndCreatedHandlesAreDistinct)
+{
+    HDIR system = HDIR_SYSTEM;
+    FILEFINDBUF3 record{};
+    ULONG count = 1;
+    ASSERT_EQ(DosFindFirst("C:\\tree\\*.txt", &system, FILE_NORMAL, &record, sizeof record, &count, FIL_STANDARD),
+              NO_ERROR);
+    count = 1;
+    ASSERT_EQ(DosFindFirst("C:\\tree\\sub", &system, FILE_DIRECTORY, &record, sizeof record, &count, FIL_STANDARD),
+              NO_ERROR);
+    EXPECT_EQ(system, HDIR{HDIR_SYSTEM});
+    count = 1;
+    EXPECT_EQ(DosFindNext(system, &record, sizeof record, &count), ERROR_NO_MORE_FILES)
+        << "the new search replaced the old one";
+
+    HDIR first = HDIR_CREATE, second = HDIR_CREATE;
+    count = 1;
+    ASSERT_EQ(DosFindFirst("C:\\tree\\*", &first, FILE_NORMAL, &record, sizeof record, &count, FIL_STANDARD),
+              NO_ERROR);
+    count = 1;
+    ASSERT_EQ(DosFindFirst("C:\\tree\\*", &second, FILE_NORMAL, &record, sizeof record, &count, FIL_STANDARD),
+              NO_ERROR);
+    EXPECT_NE(first, HDIR_CREATE);
+    EXPECT_NE(first, HDIR{HDIR_SYSTEM});
+    EXPECT_NE(first, second);
+    EXPECT_EQ(DosFindClose(first), NO_ERROR);
+    EXPECT_EQ(DosFindClose(first), ERROR_INVALID_HANDLE);
+    count = 1;
+    EXPECT_EQ(DosFindNext(first, &record, sizeof record, &count), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(DosFindClose(second), NO_ERROR);
+}
+
+TEST_F(FindTest, SeveralEntriesFitIntoOneBufferChainedByTheirOffsets)
+{
+    alignas(4) unsigned char buffer[4096];
+    HDIR handle = HDIR_CREATE;
+    ULONG count = 100;
+    ASSERT_EQ(DosFindFirst("C:\\tree\\*", &handle, FILE_HIDDEN | FILE_DIRECTORY, buffer, sizeof buffer, &count,
+                           FIL_STANDARD),
+              NO_ERROR);
+    EXPECT_EQ(count, 8u);
+    std::set<std::string> names;
+    size_t offset = 0;
+    for (ULONG i = 0; i < count; ++i) {
+        const auto *record = reinterpret_cast<const FILEFINDBUF3 *>(buffer + offset);
+        names.insert(record->achName);
+        EXPECT_EQ(record->oNextEntryOffset == 0, i + 1 == count);
+        offset += record->oNextEntryOffset;
+    }
+    EXPECT_EQ(names, (std::set<std::string>{".", "..", "sub", ".hiddendir", "plain.txt", "locked.txt", "escape",
+                                            ".hidden"}));
+    count = 1;
+    FILEFINDBUF3 tooSmall{};
+    EXPECT_EQ(DosFindFirst("C:\\tree\\*", &handle, FILE_NORMAL, &tooSmall, 20, &count, FIL_STANDARD),
+              ERROR_BUFFER_OVERFLOW);
+    DosFindClose(handle);
+}
+
+TEST_F(FindTest, EntriesDeletedDuringASearchAreSkippedAndTheRestStillCome)
+{
+    for (const char *name : {"a.tmp", "b.tmp", "c.tmp", "d.tmp"})
+        writeFile(std::string("c/tree/sub/") + name);
+    HDIR handle = HDIR_CREATE;
+    FILEFINDBUF3 record{};
+    ULONG count = 1;
+    std::vector<std::string> seen;
+    APIRET rc = DosFindFirst("C:\\tree\\sub\\*.tmp", &handle, FILE_NORMAL, &record, sizeof record, &count,
+                             FIL_STANDARD);
+    while (rc == NO_ERROR) {
+        seen.push_back(record.achName);
+        EXPECT_EQ(DosDelete(("C:\\tree\\sub\\" + std::string(record.achName)).c_str()), NO_ERROR);
+        if (seen.size() == 1)
+            unlink(hostPath("c/tree/sub/c.tmp").c_str()); // removed behind the search's back
+        count = 1;
+        rc = DosFindNext(handle, &record, sizeof record, &count);
+    }
+    DosFindClose(handle);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a.tmp", "b.tmp", "d.tmp"}));
+}
+
+} // namespace
+} // namespace os2::cp::testing
