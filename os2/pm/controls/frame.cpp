@@ -1,0 +1,181 @@
+#include "pm/controls/frame.h"
+
+#include <memory>
+
+#include "cp/diagnostics.h"
+#include "pm/control_state.h"
+#include "pm/controls/look.h"
+#include "pm/controls/titlebar.h"
+#include "pm/controls/window_text.h"
+
+namespace os2::pm::controls {
+
+namespace {
+
+constexpr ULONG kFrameControls = FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON;
+
+struct FrameState {
+    ULONG createFlags = 0;
+};
+
+ULONG createFlagsOf(HWND hwnd)
+{
+    const auto *state = controlStateAs<FrameState>(hwnd);
+    return state ? state->createFlags : 0;
+}
+
+FrameLayout layoutOf(HWND hwnd)
+{
+    RECTL window{};
+    WinQueryWindowRect(hwnd, &window);
+    return frameLayout(window, WinQueryWindowULong(hwnd, QWL_STYLE), createFlagsOf(hwnd));
+}
+
+void placeTitleBar(HWND hwnd)
+{
+    const HWND titleBar = WinWindowFromID(hwnd, FID_TITLEBAR);
+    if (titleBar == NULLHANDLE)
+        return;
+    const RECTL rect = layoutOf(hwnd).titleBar;
+    WinSetWindowPos(titleBar, NULLHANDLE, rect.xLeft, rect.yBottom, rect.xRight - rect.xLeft,
+                    rect.yTop - rect.yBottom, SWP_MOVE | SWP_SIZE);
+}
+
+void create(HWND hwnd, const FRAMECDATA *data)
+{
+    auto state = std::make_shared<FrameState>();
+    if (data)
+        state->createFlags = data->flCreateFlags;
+    if (state->createFlags & ~kFrameControls)
+        diagnostic("WC_FRAME: frame controls 0x%lx are not supported",
+                   static_cast<unsigned long>(state->createFlags & ~kFrameControls));
+    setControlState(hwnd, state);
+    if (state->createFlags & FCF_TITLEBAR) {
+        const RECTL rect = layoutOf(hwnd).titleBar;
+        WinCreateWindow(hwnd, WC_TITLEBAR, windowText(hwnd).c_str(), WS_VISIBLE, rect.xLeft,
+                        rect.yBottom, rect.xRight - rect.xLeft, rect.yTop - rect.yBottom, hwnd,
+                        HWND_TOP, FID_TITLEBAR, nullptr, nullptr);
+    }
+}
+
+void drawSystemMenu(HPS hps, const RECTL &box)
+{
+    const RECTL face = look::drawEdge(hps, box, look::Edge::Raised);
+    look::fillRect(hps, face, look::kFace);
+    const LONG width = face.xRight - face.xLeft;
+    const LONG height = face.yTop - face.yBottom;
+    const LONG barLeft = face.xLeft + width / 4;
+    const LONG barBottom = face.yBottom + height / 2 - 1;
+    look::fillRect(hps, {barLeft, barBottom, face.xRight - width / 4, barBottom + 3},
+                   look::kDarkShadow);
+}
+
+void drawMinimizeButton(HPS hps, const RECTL &box)
+{
+    const RECTL face = look::drawEdge(hps, box, look::Edge::Raised);
+    look::fillRect(hps, face, look::kFace);
+    const LONG width = face.xRight - face.xLeft;
+    const LONG height = face.yTop - face.yBottom;
+    const LONG side = width / 3;
+    const LONG left = face.xLeft + (width - side) / 2;
+    const LONG bottom = face.yBottom + height / 4;
+    look::fillRect(hps, {left, bottom, left + side, bottom + side}, look::kDarkShadow);
+}
+
+} // namespace
+
+FrameLayout frameLayout(const RECTL &window, ULONG style, ULONG createFlags)
+{
+    FrameLayout layout{};
+    layout.border = (style & FS_DLGBORDER) ? kDialogBorderWidth : 0;
+    if (!(createFlags & kFrameControls))
+        return layout;
+    const RECTL inside = look::inset(window, layout.border);
+    const LONG height = titleBarHeight();
+    layout.titleRow = {inside.xLeft, inside.yTop - height, inside.xRight, inside.yTop};
+    layout.titleBar = layout.titleRow;
+    if (createFlags & FCF_SYSMENU) {
+        layout.systemMenu = {inside.xLeft, inside.yTop - height, inside.xLeft + height,
+                             inside.yTop};
+        layout.titleBar.xLeft = layout.systemMenu.xRight;
+    }
+    if (createFlags & FCF_MINBUTTON) {
+        layout.minimizeButton = {inside.xRight - height, inside.yTop - height, inside.xRight,
+                                 inside.yTop};
+        layout.titleBar.xRight = layout.minimizeButton.xLeft;
+    }
+    if (!(createFlags & FCF_TITLEBAR))
+        layout.titleBar = RECTL{};
+    return layout;
+}
+
+void drawFrame(HPS hps, const RECTL &window, const FrameLayout &layout)
+{
+    look::useRgbColors(hps);
+    RECTL inside = window;
+    if (layout.border > 0) {
+        look::drawRing(hps, window, look::kFace, look::kDarkShadow);
+        look::drawRing(hps, look::inset(window, 1), look::kLight, look::kShadow);
+        look::frameRect(hps, look::inset(window, look::kEdgeWidth), look::kFace,
+                        layout.border - look::kEdgeWidth);
+        inside = look::inset(window, layout.border);
+    }
+    if (!look::isEmpty(layout.titleRow)) {
+        // The title bar paints its own part of the row, the ornaments theirs.
+        if (look::isEmpty(layout.titleBar))
+            look::fillRect(hps, layout.titleRow, look::kFace);
+        inside.yTop = layout.titleRow.yBottom;
+    }
+    look::fillRect(hps, inside, look::kFace);
+    if (!look::isEmpty(layout.systemMenu))
+        drawSystemMenu(hps, layout.systemMenu);
+    if (!look::isEmpty(layout.minimizeButton))
+        drawMinimizeButton(hps, layout.minimizeButton);
+}
+
+MRESULT EXPENTRY frameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case WM_CREATE:
+        create(hwnd, static_cast<const FRAMECDATA *>(PVOIDFROMMP(mp1)));
+        return MRFROMLONG(FALSE);
+    case WM_SIZE:
+        placeTitleBar(hwnd);
+        return MRFROMLONG(0);
+    case WM_PAINT: {
+        look::Painting painting(hwnd);
+        drawFrame(painting.hps(), painting.window(), layoutOf(hwnd));
+        return MRFROMLONG(0);
+    }
+    case WM_SETWINDOWPARAMS: {
+        const auto *params = static_cast<const WNDPARAMS *>(PVOIDFROMMP(mp1));
+        const HWND titleBar = WinWindowFromID(hwnd, FID_TITLEBAR);
+        if (params && (params->fsStatus & WPM_TEXT) && titleBar != NULLHANDLE)
+            WinSetWindowText(titleBar, params->pszText ? params->pszText : "");
+        return MRFROMLONG(TRUE);
+    }
+    case WM_ACTIVATE: {
+        const HWND titleBar = WinWindowFromID(hwnd, FID_TITLEBAR);
+        if (titleBar != NULLHANDLE)
+            WinSendMsg(titleBar, TBM_SETHILITE, mp1, MPVOID);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+    case WM_BUTTON1DOWN: {
+        const FrameLayout layout = layoutOf(hwnd);
+        const POINTL point = look::pointFromMP(mp1);
+        if (look::contains(layout.systemMenu, point)) {
+            diagnostic("WC_FRAME: the system menu is not supported");
+            return MRFROMLONG(TRUE);
+        }
+        if (look::contains(layout.minimizeButton, point)) {
+            diagnostic("WC_FRAME: minimising is not supported");
+            return MRFROMLONG(TRUE);
+        }
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+    default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+} // namespace os2::pm::controls

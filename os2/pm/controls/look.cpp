@@ -1,0 +1,148 @@
+#include "pm/controls/look.h"
+
+#include <algorithm>
+
+#include "pm/control_state.h"
+
+namespace os2::pm::controls::look {
+
+void useRgbColors(HPS hps)
+{
+    GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+}
+
+void useDefaultColors(HPS hps)
+{
+    GpiCreateLogColorTable(hps, LCOL_RESET, LCOLF_CONSECRGB, 0, 0, nullptr);
+}
+
+bool isEmpty(const RECTL &rect)
+{
+    return rect.xRight <= rect.xLeft || rect.yTop <= rect.yBottom;
+}
+
+bool contains(const RECTL &rect, POINTL point)
+{
+    return point.x >= rect.xLeft && point.x < rect.xRight && point.y >= rect.yBottom &&
+           point.y < rect.yTop;
+}
+
+POINTL pointFromMP(MPARAM mp)
+{
+    return POINTL{static_cast<SHORT>(SHORT1FROMMP(mp)), static_cast<SHORT>(SHORT2FROMMP(mp))};
+}
+
+RECTL inset(const RECTL &rect, LONG by)
+{
+    return RECTL{rect.xLeft + by, rect.yBottom + by, rect.xRight - by, rect.yTop - by};
+}
+
+RECTL intersection(const RECTL &a, const RECTL &b)
+{
+    return RECTL{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom),
+                 std::min(a.xRight, b.xRight), std::min(a.yTop, b.yTop)};
+}
+
+void fillRect(HPS hps, const RECTL &rect, uint32_t rgb)
+{
+    if (isEmpty(rect))
+        return;
+    GpiSetColor(hps, static_cast<LONG>(rgb));
+    POINTL lowerLeft{rect.xLeft, rect.yBottom};
+    POINTL upperRight{rect.xRight - 1, rect.yTop - 1}; // GpiBox includes its corner
+    GpiMove(hps, &lowerLeft);
+    GpiBox(hps, DRO_FILL, &upperRight, 0, 0);
+}
+
+void frameRect(HPS hps, const RECTL &rect, uint32_t rgb, LONG thickness)
+{
+    const LONG height = rect.yTop - rect.yBottom;
+    const LONG width = rect.xRight - rect.xLeft;
+    thickness = std::min({thickness, width / 2 + width % 2, height / 2 + height % 2});
+    fillRect(hps, {rect.xLeft, rect.yTop - thickness, rect.xRight, rect.yTop}, rgb);
+    fillRect(hps, {rect.xLeft, rect.yBottom, rect.xRight, rect.yBottom + thickness}, rgb);
+    fillRect(hps, {rect.xLeft, rect.yBottom + thickness, rect.xLeft + thickness,
+                   rect.yTop - thickness}, rgb);
+    fillRect(hps, {rect.xRight - thickness, rect.yBottom + thickness, rect.xRight,
+                   rect.yTop - thickness}, rgb);
+}
+
+void drawDottedFrame(HPS hps, const RECTL &rect, uint32_t rgb)
+{
+    if (isEmpty(rect))
+        return;
+    auto dot = [&](LONG x, LONG y) {
+        if ((x + y) % 2 == 0)
+            fillRect(hps, {x, y, x + 1, y + 1}, rgb);
+    };
+    for (LONG x = rect.xLeft; x < rect.xRight; ++x) {
+        dot(x, rect.yBottom);
+        dot(x, rect.yTop - 1);
+    }
+    for (LONG y = rect.yBottom + 1; y < rect.yTop - 1; ++y) {
+        dot(rect.xLeft, y);
+        dot(rect.xRight - 1, y);
+    }
+}
+
+// The corners where the two colours meet go to the shaded side, as a light
+// from the upper left would have it.
+void drawRing(HPS hps, const RECTL &rect, uint32_t topLeft, uint32_t bottomRight)
+{
+    fillRect(hps, {rect.xLeft, rect.yTop - 1, rect.xRight - 1, rect.yTop}, topLeft);
+    fillRect(hps, {rect.xLeft, rect.yBottom + 1, rect.xLeft + 1, rect.yTop}, topLeft);
+    fillRect(hps, {rect.xLeft, rect.yBottom, rect.xRight, rect.yBottom + 1}, bottomRight);
+    fillRect(hps, {rect.xRight - 1, rect.yBottom, rect.xRight, rect.yTop}, bottomRight);
+}
+
+RECTL drawEdge(HPS hps, const RECTL &rect, Edge edge)
+{
+    const RECTL inner = inset(rect, 1);
+    if (edge == Edge::Raised) {
+        drawRing(hps, rect, kLight, kShadow);
+        drawRing(hps, inner, kLight, kShadow);
+    } else {
+        drawRing(hps, rect, kShadow, kLight);
+        drawRing(hps, inner, kDarkShadow, kFace);
+    }
+    return inset(rect, kEdgeWidth);
+}
+
+uint32_t presParamColor(HWND hwnd, ULONG id, uint32_t fallback)
+{
+    uint32_t rgb = 0;
+    return queryPresParam(hwnd, id, &rgb) ? rgb : fallback;
+}
+
+Painting::Painting(HWND hwnd) : hps_(WinBeginPaint(hwnd, NULLHANDLE, nullptr))
+{
+    WinQueryWindowRect(hwnd, &window_);
+}
+
+Painting::~Painting()
+{
+    WinEndPaint(hps_);
+}
+
+ClipToRect::ClipToRect(HPS hps, const RECTL &rect) : hps_(hps)
+{
+    HRGN region = GpiCreateRegion(hps, 1, &rect);
+    GpiSetClipRegion(hps, NULLHANDLE, &previous_);
+    if (previous_ != NULLHANDLE && previous_ != HRGN_ERROR)
+        GpiCombineRegion(hps, region, region, previous_, CRGN_AND);
+    else
+        previous_ = NULLHANDLE;
+    GpiSetClipRegion(hps, region, nullptr);
+}
+
+ClipToRect::~ClipToRect()
+{
+    HRGN ours = NULLHANDLE;
+    GpiSetClipRegion(hps_, NULLHANDLE, &ours);
+    if (previous_ != NULLHANDLE)
+        GpiSetClipRegion(hps_, previous_, nullptr);
+    if (ours != NULLHANDLE && ours != HRGN_ERROR)
+        GpiDestroyRegion(hps_, ours);
+}
+
+} // namespace os2::pm::controls::look
