@@ -36,7 +36,7 @@ bool exactGeometry(uint64_t freeBytes, USHORT bytesPerSector, Geometry &geometry
 // An odd count too large for 32 bits: a unit of any size that divides it.
 bool divisorGeometry(uint64_t freeBytes, Geometry &geometry)
 {
-    const uint64_t smallest = (freeBytes + unitLimit - 1) / unitLimit;
+    const uint64_t smallest = freeBytes / unitLimit + (freeBytes % unitLimit != 0);
     const uint64_t largest = std::min<uint64_t>(smallest + 1000000, unitLimit);
     for (uint64_t unit = smallest; unit <= largest; ++unit)
         if (freeBytes % unit == 0) {
