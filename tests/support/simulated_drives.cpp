@@ -29,7 +29,7 @@ void changeHostDirectory(const std::string &path)
 
 } // namespace
 
-SimulatedDrives::SimulatedDrives(std::initializer_list<SimulatedDrive> drives)
+SimulatedDrives::SimulatedDrives(const std::vector<SimulatedDrive> &drives)
     : savedWorkingDirectory_(hostWorkingDirectory())
 {
     std::string table;
@@ -64,6 +64,15 @@ std::string SimulatedDrives::root(char letter) const
 std::string SimulatedDrives::hostPath(char letter, const std::string &relative) const
 {
     return root(letter) + "/" + relative;
+}
+
+std::string SimulatedDrives::hostPathOf(const std::string &drivePath) const
+{
+    std::string below = drivePath.size() > 2 ? drivePath.substr(2) : std::string();
+    for (char &character : below)
+        if (character == '\\')
+            character = '/';
+    return root(drivePath.at(0)) + below;
 }
 
 std::string SimulatedDrives::outside(const std::string &relative) const

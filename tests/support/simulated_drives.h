@@ -6,7 +6,7 @@
 // relative to it never lands outside. Everything is put back afterwards.
 #pragma once
 
-#include <initializer_list>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -22,7 +22,7 @@ struct SimulatedDrive {
 
 class SimulatedDrives {
 public:
-    explicit SimulatedDrives(std::initializer_list<SimulatedDrive> drives);
+    explicit SimulatedDrives(const std::vector<SimulatedDrive> &drives);
     ~SimulatedDrives();
     SimulatedDrives(const SimulatedDrives &) = delete;
     SimulatedDrives &operator=(const SimulatedDrives &) = delete;
@@ -30,6 +30,9 @@ public:
     // The host directory bound to the drive, and host paths below it.
     std::string root(char letter) const;
     std::string hostPath(char letter, const std::string &relative) const;
+    // The host path that a drive path "X:\A\B" of these drives names (as
+    // written, no case-insensitive matching).
+    std::string hostPathOf(const std::string &drivePath) const;
     // The scratch directory that holds the drives; a place outside all of them.
     std::string outside(const std::string &relative) const;
 
