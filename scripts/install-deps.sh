@@ -9,6 +9,7 @@ packages="
   libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
   libsdl2-dev xvfb x11-apps imagemagick
   unzip zip busybox zsh
+  locales
 "
 
 missing=""
