@@ -11,10 +11,14 @@
 #include "support/captured_log.h"
 #include "support/case_names.h"
 #include "support/environment_override.h"
+#include "support/frozen_counter.h"
+#include "support/placeholders.h"
 #include "support/simulated_drives.h"
 
 using tolvane::test::CapturedLog;
 using tolvane::test::EnvironmentOverride;
+using tolvane::test::FrozenMillisecondCounter;
+using tolvane::test::withPlaceholder;
 using tolvane::test::makeHostDirectories;
 using tolvane::test::SimulatedDrive;
 using tolvane::test::SimulatedDrives;
@@ -22,14 +26,6 @@ using tolvane::test::SimulatedDrives;
 namespace {
 
 constexpr ULONG unzipProgramSize = 3000;
-
-std::string replaced(std::string text, const std::string &placeholder, const std::string &value)
-{
-    for (size_t at = text.find(placeholder); at != std::string::npos;
-         at = text.find(placeholder, at + value.size()))
-        text.replace(at, placeholder.size(), value);
-    return text;
-}
 
 // What the environment and the machine look like when the file is made.
 struct Setting {
@@ -54,7 +50,7 @@ Placed makeTempFileIn(const Setting &setting, std::string &suffix)
     SimulatedDrives drives(setting.drives);
     EnvironmentOverride tmp("TMP", setting.tmp);
     EnvironmentOverride temp("TEMP", setting.temp);
-    EnvironmentOverride frozen("OS2_FROZEN_MS_COUNT", std::string("815"));
+    FrozenMillisecondCounter frozen(815);
     suffix = GetTempSuffix();
     for (const std::string &directory : setting.directories)
         makeHostDirectories(drives.hostPathOf(directory));
@@ -159,9 +155,9 @@ TEST_P(MakeTempFilePlaces, takeTheFirstPlaceThatHoldsTheFileAtItsFullSize)
     const Placed placed = makeTempFileIn(row.setting, suffix);
 
     EXPECT_NE(placed.handle, 0u);
-    EXPECT_EQ(placed.path, replaced(row.path, "{suffix}", suffix));
+    EXPECT_EQ(placed.path, withPlaceholder(row.path, "{suffix}", suffix));
     EXPECT_EQ(placed.hostSize, off_t{unzipProgramSize}) << "the file has its final size";
-    EXPECT_EQ(placed.log, replaced(row.log, "{suffix}", suffix));
+    EXPECT_EQ(placed.log, withPlaceholder(row.log, "{suffix}", suffix));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MakeTempFilePlaces, ::testing::ValuesIn(places),
@@ -179,7 +175,7 @@ void makeTempFileWhereNothingWorks()
             {{{'C', "fs=HPFS,readonly"}, {'D', "fs=FAT,removable,notready"}}, "D:\\", std::nullopt,
              {}, "C:\\"},
             suffix);
-        const std::string expectedLog = replaced(
+        const std::string expectedLog = withPlaceholder(
             "Unable to find temp file name: Error 21 from DosFindFirst\n"
             "Drive C: type = 3, File system driver name = HPFS\n"
             "Drive C: is not removeable\n"

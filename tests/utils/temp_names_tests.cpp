@@ -12,11 +12,13 @@
 #include "drvutils/temp_names.h"
 #include "support/captured_log.h"
 #include "support/case_names.h"
-#include "support/environment_override.h"
+#include "support/frozen_counter.h"
+#include "support/placeholders.h"
 #include "support/simulated_drives.h"
 
 using tolvane::test::CapturedLog;
-using tolvane::test::EnvironmentOverride;
+using tolvane::test::FrozenMillisecondCounter;
+using tolvane::test::withPlaceholder;
 using tolvane::test::hostObjectExists;
 using tolvane::test::makeHostDirectories;
 using tolvane::test::readHostFile;
@@ -27,26 +29,11 @@ namespace {
 
 enum class TempKind { file, directory };
 
-// The millisecond counter stands still, so every suffix drawn meanwhile is
-// the same one and the test knows it in advance.
-class FrozenCounter {
-public:
-    explicit FrozenCounter(unsigned long milliseconds)
-        : variable_("OS2_FROZEN_MS_COUNT", std::to_string(milliseconds))
-    {
-    }
-    std::string suffix() const { return GetTempSuffix(); }
-
-private:
-    EnvironmentOverride variable_;
-};
-
-std::string replaced(std::string text, const std::string &placeholder, const std::string &value)
+// While the millisecond counter stands still every suffix drawn is this one.
+std::string suffixWhileTheCounterShows(unsigned long milliseconds)
 {
-    for (size_t at = text.find(placeholder); at != std::string::npos;
-         at = text.find(placeholder, at + value.size()))
-        text.replace(at, placeholder.size(), value);
-    return text;
+    FrozenMillisecondCounter counter(milliseconds);
+    return GetTempSuffix();
 }
 
 off_t hostFileSize(const std::string &path)
@@ -80,7 +67,7 @@ TEST(TempSuffix, isFourCharactersAFullStopAndThreeCharactersOfDigitsAndCapitals)
     const std::regex shape("[0-9A-Z]{4}\\.[0-9A-Z]{3}");
     std::set<char> seen;
     for (unsigned long milliseconds = 0; milliseconds < 300; ++milliseconds) {
-        const std::string suffix = FrozenCounter(milliseconds).suffix();
+        const std::string suffix = suffixWhileTheCounterShows(milliseconds);
         EXPECT_TRUE(std::regex_match(suffix, shape)) << suffix;
         seen.insert(suffix.begin(), suffix.end());
     }
@@ -90,13 +77,13 @@ TEST(TempSuffix, isFourCharactersAFullStopAndThreeCharactersOfDigitsAndCapitals)
 
 TEST(TempSuffix, repeatsWhileTheMillisecondCounterStandsAndChangesWhenItMoves)
 {
-    FrozenCounter counter(1000);
+    FrozenMillisecondCounter counter(1000);
     PSZ first = GetTempSuffix();
     const std::string firstSuffix = first;
 
     EXPECT_EQ(GetTempSuffix(), first) << "one static buffer serves every call";
     EXPECT_EQ(std::string(GetTempSuffix()), firstSuffix);
-    EXPECT_NE(FrozenCounter(1001).suffix(), firstSuffix);
+    EXPECT_NE(suffixWhileTheCounterShows(1001), firstSuffix);
 }
 
 // ------------------------------------------------------- names and places
@@ -109,8 +96,8 @@ protected:
                             {'F', "fs=FAT"},
                             {'S', "free=1000"}}};
     CapturedLog log;
-    FrozenCounter counter{4711};
-    const std::string suffix = counter.suffix();
+    FrozenMillisecondCounter counter{4711};
+    const std::string suffix = GetTempSuffix();
 
     void SetUp() override
     {
@@ -119,7 +106,7 @@ protected:
         ASSERT_EQ(DosSetCurrentDir("C:\\WORK"), NO_ERROR);
     }
 
-    std::string withSuffix(const std::string &text) const { return replaced(text, "{suffix}", suffix); }
+    std::string withSuffix(const std::string &text) const { return withPlaceholder(text, "{suffix}", suffix); }
 };
 
 struct CompositionCase {
@@ -211,7 +198,7 @@ TEST_P(TempNameBuffer, tooSmallForDirectoryPrefixAndSuffixIsRefusedBeforeTheDisk
 {
     const BufferCase &row = GetParam();
     for (TempKind kind : {TempKind::file, TempKind::directory}) {
-        FrozenCounter distinctName(kind == TempKind::file ? 1 : 2);
+        FrozenMillisecondCounter distinctName(kind == TempKind::file ? 1 : 2);
         char path[CCHMAXPATH];
         memset(path, '@', sizeof path);
 
