@@ -1,7 +1,8 @@
 #include "res/resources.h"
 
 static const MODULERESOURCES tolvaneResources = {
-    tolvaneStrings, tolvaneStringCount, nullptr, 0, nullptr, 0,
+    tolvaneStrings, tolvaneStringCount, tolvaneDialogs, tolvaneDialogCount,
+    tolvanePointers, tolvanePointerCount,
 };
 
 [[maybe_unused]] static const BOOL registered = Os2RegisterProgramResources(&tolvaneResources);

@@ -6,5 +6,9 @@
 
 extern const STRINGRES tolvaneStrings[];
 extern const ULONG tolvaneStringCount;
+extern const DLGTEMPLATERES *const tolvaneDialogs[];
+extern const ULONG tolvaneDialogCount;
+extern const POINTERRES tolvanePointers[];
+extern const ULONG tolvanePointerCount;
 
 #endif
