@@ -95,8 +95,9 @@ TEST_F(DriveQueryTest, FreeSpaceComesOutExactlyEvenBeyondFourGigabytes)
         ASSERT_EQ(DosQueryFSInfo(5, FSIL_ALLOC, &allocation, 20), NO_ERROR);
         const long double reported = static_cast<long double>(allocation.cSectorUnit) * allocation.cbSector *
                                      allocation.cUnitAvail;
-        if (c.exact)
+        if (c.exact) {
             EXPECT_EQ(reported, static_cast<long double>(c.free));
+        }
         EXPECT_LE(reported, static_cast<long double>(c.free)) << "never more room than there is";
         EXPECT_GE(allocation.cUnit, allocation.cUnitAvail);
         EXPECT_GT(allocation.cbSector, 0);

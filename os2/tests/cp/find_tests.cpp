@@ -56,8 +56,9 @@ protected:
             rc = DosFindNext(handle, &record, sizeof record, &count);
         }
         EXPECT_EQ(rc, ERROR_NO_MORE_FILES);
-        if (handle != HDIR_CREATE)
+        if (handle != HDIR_CREATE) {
             EXPECT_EQ(DosFindClose(handle), NO_ERROR);
+        }
         return found;
     }
 

@@ -1,0 +1,42 @@
+#include <os2.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+namespace {
+
+TEST(SystemValues, TheMillisecondCounterCountsMillisecondsSinceBoot)
+{
+    ULONG before = 0, after = 0;
+    ASSERT_EQ(DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &before, sizeof before), NO_ERROR);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &after, sizeof after), NO_ERROR);
+    const ULONG elapsed = after - before; // unsigned, so a wrap in between still counts right
+    EXPECT_GE(elapsed, 50u);
+    EXPECT_LT(elapsed, 5000u);
+    timespec boot{};
+    clock_gettime(CLOCK_BOOTTIME, &boot);
+    const unsigned long long expected = (boot.tv_sec * 1000ull + boot.tv_nsec / 1000000) & 0xFFFFFFFFull;
+    EXPECT_LT(static_cast<ULONG>(expected - after), 1000u);
+}
+
+TEST(SystemValues, UnsupportedValuesAndShortBuffersAreRefused)
+{
+    ULONG values[2] = {};
+    EXPECT_EQ(DosQuerySysInfo(QSV_BOOT_DRIVE, QSV_BOOT_DRIVE, values, 2), ERROR_BUFFER_OVERFLOW);
+    EXPECT_EQ(DosQuerySysInfo(1, 1, values, sizeof values), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(DosQuerySysInfo(14, 5, values, sizeof values), ERROR_INVALID_PARAMETER);
+}
+
+TEST(HardErrors, TheSettingTakesTheDefinedValuesOnly)
+{
+    EXPECT_EQ(DosError(FERR_DISABLEHARDERR), NO_ERROR);
+    EXPECT_EQ(DosError(FERR_ENABLEHARDERR), NO_ERROR);
+    EXPECT_EQ(DosError(FERR_ENABLEHARDERR | FERR_DISABLEEXCEPTION), NO_ERROR);
+    EXPECT_EQ(DosError(8), ERROR_INVALID_PARAMETER);
+}
+
+} // namespace
