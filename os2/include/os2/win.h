@@ -48,6 +48,7 @@ typedef MRESULT(EXPENTRY *PFNWP)(HWND, ULONG, MPARAM, MPARAM);
 /* WM_CHAR: flags in the low word of mp1, virtual key in the high word of mp2. */
 #define KC_CHAR 0x0001
 #define KC_VIRTUALKEY 0x0002
+#define KC_SHIFT 0x0008
 #define KC_KEYUP 0x0040
 #define VK_TAB 0x06
 #define VK_ENTER 0x09
