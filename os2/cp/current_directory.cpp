@@ -18,7 +18,7 @@ namespace {
 
 struct State {
     std::mutex mutex;
-    bool initialised = false;
+    std::shared_ptr<const DriveTable> table; // the table the directories belong to
     int drive = 2;
     std::array<PathComponents, driveCount> directories;
 };
@@ -53,10 +53,9 @@ std::string hostDirectoryOf(const DriveTable &table, int drive, const PathCompon
 }
 
 // Called with the state locked.
-void initialiseFromHost(State &current)
+void initialiseFromHost(State &current, const std::shared_ptr<const DriveTable> &table)
 {
     current.directories = {};
-    const auto table = driveTable();
     char working[PATH_MAX];
     const std::string drivePath = getcwd(working, sizeof working) ? drivePathOf(working) : std::string();
     if (!drivePath.empty()) {
@@ -70,15 +69,16 @@ void initialiseFromHost(State &current)
             diagnostic("Cannot make %s the working directory: error %d", table->drives[current.drive].root.c_str(),
                        errno);
     }
-    current.initialised = true;
+    current.table = table;
 }
 
 State &initialisedState(std::unique_lock<std::mutex> &lock)
 {
+    const auto table = driveTable();
     State &current = state();
     lock = std::unique_lock<std::mutex>(current.mutex);
-    if (!current.initialised)
-        initialiseFromHost(current);
+    if (current.table != table)
+        initialiseFromHost(current, table);
     return current;
 }
 
@@ -140,9 +140,10 @@ bool isCurrentDirectory(const std::string &hostPath)
 
 void resetCurrentDirectories()
 {
+    const auto table = driveTable();
     State &current = state();
     std::lock_guard<std::mutex> lock(current.mutex);
-    initialiseFromHost(current);
+    initialiseFromHost(current, table);
 }
 
 } // namespace os2::cp

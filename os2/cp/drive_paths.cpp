@@ -103,10 +103,10 @@ ParsedDrivePath parseDrivePath(const char *drivePath)
         parsed.drive = currentDrive();
     }
     if (!isSeparator(*rest)) {
-        if (!driveTable()->find(parsed.drive)) {
-            parsed.rc = ERROR_INVALID_DRIVE;
+        // Only a drive that answers can say what its current directory is.
+        parsed.rc = driveStatus(*driveTable(), parsed.drive);
+        if (parsed.rc != NO_ERROR)
             return parsed;
-        }
         parsed.components = currentDirectoryOf(parsed.drive);
     }
     appendComponents(parsed.components, rest, '\\', '/');

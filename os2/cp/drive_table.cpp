@@ -232,11 +232,18 @@ DriveTable defaultDriveTable()
 
 namespace {
 
-std::shared_ptr<const DriveTable> loadDriveTable()
+std::optional<std::string> configuredTable()
 {
     const char *configured = std::getenv("OS2_DRIVES");
     if (configured && *configured)
-        return std::make_shared<const DriveTable>(parseDriveTable(configured));
+        return std::string(configured);
+    return std::nullopt;
+}
+
+std::shared_ptr<const DriveTable> loadDriveTable(const std::optional<std::string> &configured)
+{
+    if (configured)
+        return std::make_shared<const DriveTable>(parseDriveTable(*configured));
     return std::make_shared<const DriveTable>(defaultDriveTable());
 }
 
@@ -245,6 +252,7 @@ std::shared_ptr<const DriveTable> loadDriveTable()
 struct TableHolder {
     std::mutex mutex;
     std::shared_ptr<const DriveTable> table;
+    std::optional<std::string> source; // the OS2_DRIVES it was built from
 };
 
 TableHolder &holder()
@@ -258,9 +266,13 @@ TableHolder &holder()
 std::shared_ptr<const DriveTable> driveTable()
 {
     TableHolder &tables = holder();
+    const std::optional<std::string> configured = configuredTable();
     std::lock_guard<std::mutex> lock(tables.mutex);
-    if (!tables.table)
-        tables.table = loadDriveTable();
+    // A program (a test, typically) that sets OS2_DRIVES gets its table.
+    if (!tables.table || tables.source != configured) {
+        tables.table = loadDriveTable(configured);
+        tables.source = configured;
+    }
     return tables.table;
 }
 
@@ -268,8 +280,10 @@ void reloadDriveTable()
 {
     {
         TableHolder &tables = holder();
+        const std::optional<std::string> configured = configuredTable();
         std::lock_guard<std::mutex> lock(tables.mutex);
-        tables.table = loadDriveTable();
+        tables.table = loadDriveTable(configured);
+        tables.source = configured;
     }
     resetCurrentDirectories();
 }

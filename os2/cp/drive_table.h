@@ -1,6 +1,6 @@
 // The drive letters A: to Z: and the host directories they are bound to.
 // The table comes from OS2_DRIVES when it is set and otherwise from the
-// host's filesystems; it is read once, at first use.
+// host's filesystems.
 #pragma once
 
 #include <os2.h>
@@ -47,12 +47,12 @@ DriveTable parseDriveTable(const std::string &text);
 // directory, then each further writable filesystem and the mounted media.
 DriveTable defaultDriveTable();
 
-// The process's table.
+// The process's table, read again whenever OS2_DRIVES has changed. With a
+// new table every drive's current directory starts over, and the current
+// drive becomes the one that holds the host's working directory.
 std::shared_ptr<const DriveTable> driveTable();
 
-// Reads OS2_DRIVES (or the host) again and resets every drive's current
-// directory; the current drive becomes the one that holds the host's
-// working directory.
+// Reads OS2_DRIVES (or the host) again even when it has not changed.
 void reloadDriveTable();
 
 // 0 when the drive exists and answers, else 15 (absent) or 21 (not ready).

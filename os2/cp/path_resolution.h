@@ -11,7 +11,7 @@
 namespace os2::cp {
 
 struct ParsedDrivePath {
-    APIRET rc = NO_ERROR;      // 15 when a relative form names an unbound drive
+    APIRET rc = NO_ERROR;      // 15 or 21 when a relative form names a drive that cannot answer
     int drive = -1;
     PathComponents components; // ".", ".." and empty components already folded
 };

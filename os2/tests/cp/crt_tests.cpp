@@ -95,7 +95,7 @@ protected:
     void SetUp() override
     {
         SimulatedDrives::SetUp();
-        useDrives("C=%/c;D=%/d");
+        useDrives("C=%/c;D=%/d;N=%/n,notready");
         makeDirectory("c/work/sub");
         makeDirectory("d/other");
         ASSERT_EQ(DosSetDefaultDisk(3), NO_ERROR);
@@ -137,6 +137,7 @@ TEST_F(FullPathTest, AResultThatDoesNotFitOrHasNoDriveIsRefused)
     EXPECT_EQ(_fullpath(buffer, "setup.zip", 18), buffer) << "C:\\work\\setup.zip and its NUL take 18";
     EXPECT_EQ(_fullpath(buffer, "setup.zip", 17), nullptr);
     EXPECT_EQ(_fullpath(buffer, "Q:relative", sizeof buffer), nullptr) << "an unbound drive has no directory";
+    EXPECT_EQ(_fullpath(buffer, "N:relative", sizeof buffer), nullptr) << "nor has a drive that is not ready";
     EXPECT_EQ(_fullpath(buffer, "Q:\\absolute", sizeof buffer), buffer);
     EXPECT_STREQ(buffer, "Q:\\absolute");
     char *allocated = _fullpath(nullptr, "x.txt", 0);

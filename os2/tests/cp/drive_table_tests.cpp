@@ -70,6 +70,23 @@ TEST_F(DriveTableTest, ZNamesTheHostRootOutsideTheDriveMapUnlessTheTableBindsIt)
     EXPECT_TRUE(z->inDriveMap);
 }
 
+TEST_F(DriveTableTest, AChangedVariableIsReadAgainAndTheDirectoriesStartOver)
+{
+    useDrives("C=%/c;D=%/d");
+    ASSERT_EQ(DosSetDefaultDisk(4), NO_ERROR);
+    setenv("OS2_DRIVES", ("E=" + temporary).c_str(), 1);
+    EXPECT_EQ(driveTable()->find(3), nullptr);
+    ASSERT_NE(driveTable()->find(4), nullptr);
+    ULONG current = 0, map = 0;
+    ASSERT_EQ(DosQueryCurrentDisk(&current, &map), NO_ERROR);
+    EXPECT_EQ(map, 1u << 4);
+    EXPECT_EQ(current, 5u) << "the host's working directory, the old D:, lies on the new E:";
+    BYTE directory[CCHMAXPATH];
+    ULONG size = sizeof directory;
+    ASSERT_EQ(DosQueryCurrentDir(0, directory, &size), NO_ERROR);
+    EXPECT_STREQ(reinterpret_cast<char *>(directory), "d");
+}
+
 TEST_F(DriveTableTest, MalformedEntriesAreLeftOutAndTheRestIsKept)
 {
     useDrives("C=%/c;D=relative/path;E=%/e,shiny;1=%/x;F=%/f,free=lots;G=%/g");
