@@ -13,6 +13,7 @@ namespace {
 
 constexpr ULONG kSupportedStyles = SLS_OWNERDRAW | SLS_READONLY | SLS_RIBBONSTRIP;
 constexpr ULONG kSliderStyleMask = 0x0FFF;
+constexpr ULONG kControlStyleMask = 0xFFFF; // the class's own styles, without WS_*
 constexpr ULONG kFirstSliderMessage = 0x0369; // SLM_ADDDETENT
 constexpr ULONG kLastSliderMessage = 0x0372;  // SLM_SETTICKSIZE
 
@@ -68,8 +69,8 @@ void paintPart(HWND hwnd, HPS hps, const RECTL &window, const SliderGeometry &ge
         OWNERITEM item{};
         item.hwnd = hwnd;
         item.hps = hps;
-        item.fsState = style;
-        item.fsStateOld = style;
+        item.fsState = style & kControlStyleMask;
+        item.fsStateOld = style & kControlStyleMask;
         item.rclItem = rect;
         item.idItem = static_cast<LONG>(part);
         look::useDefaultColors(hps);
