@@ -1,0 +1,156 @@
+// Waiting for and ending child programs. Termination codes follow OS/2: an
+// exit of the child's own gives TC_EXIT and its exit code; an end by a
+// signal counts as the system ending it, with the signal number as result.
+
+#include "cp/exec_children.h"
+
+#include "cp/diagnostics.h"
+#include "cp/errors.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <sys/wait.h>
+
+namespace os2::cp {
+
+namespace {
+
+// The lock also orders kills against reaping: a pid is reaped only while
+// the lock is held and its record goes at the same moment, so a kill never
+// reaches a process that took over a reaped child's pid.
+struct ChildTable {
+    std::mutex mutex;
+    std::map<pid_t, ChildRecord> children;
+};
+
+ChildTable &childTable()
+{
+    static ChildTable &table = *new ChildTable;
+    return table;
+}
+
+// A script may still be read by its interpreter when we exit; the names go
+// with us all the same.
+void removeRemainingCopies()
+{
+    ChildTable &table = childTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    for (auto &entry : table.children) {
+        removePrivateCopy(entry.second.scriptCopy);
+        entry.second.scriptCopy = {};
+    }
+}
+
+RESULTCODES resultCodesOf(int status)
+{
+    if (WIFEXITED(status))
+        return {TC_EXIT, static_cast<ULONG>(WEXITSTATUS(status))};
+    const int signal = WTERMSIG(status);
+    switch (signal) {
+    case SIGKILL:
+    case SIGTERM:
+    case SIGINT:
+        return {TC_KILLPROCESS, static_cast<ULONG>(signal)};
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGILL:
+    case SIGFPE:
+        return {TC_TRAP, static_cast<ULONG>(signal)};
+    default:
+        return {TC_EXCEPTION, static_cast<ULONG>(signal)};
+    }
+}
+
+} // namespace
+
+void rememberChild(const ChildRecord &child)
+{
+    if (!child.scriptCopy.path.empty()) {
+        static std::once_flag registered;
+        std::call_once(registered, [] { std::atexit(removeRemainingCopies); });
+    }
+    ChildTable &table = childTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    table.children[child.pid] = child;
+}
+
+APIRET collectChild(pid_t pid, WaitMode mode, RESULTCODES &results, pid_t &ended)
+{
+    // Wait without reaping, so that the reaping can happen under the lock.
+    siginfo_t information {};
+    const idtype_t which = pid == -1 ? P_ALL : P_PID;
+    const int options = WEXITED | WNOWAIT | (mode == WaitMode::IfEnded ? WNOHANG : 0);
+    int result;
+    do
+        result = waitid(which, static_cast<id_t>(pid == -1 ? 0 : pid), &information, options);
+    while (result < 0 && errno == EINTR);
+    if (result < 0)
+        return errno == ECHILD ? (pid == -1 ? ERROR_WAIT_NO_CHILDREN : ERROR_NO_CHILD_PROCESS) : errorFromErrno(errno);
+    if (information.si_pid == 0)
+        return ERROR_CHILD_NOT_COMPLETE;
+
+    ChildTable &table = childTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    int status = 0;
+    while (waitpid(information.si_pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return errorFromErrno(errno);
+    }
+    results = resultCodesOf(status);
+    ended = information.si_pid;
+    const auto found = table.children.find(ended);
+    if (found != table.children.end()) {
+        removePrivateCopy(found->second.scriptCopy);
+        table.children.erase(found);
+    }
+    return NO_ERROR;
+}
+
+} // namespace os2::cp
+
+using namespace os2::cp;
+
+extern "C" {
+
+APIRET APIENTRY DosWaitChild(ULONG action, ULONG option, PRESULTCODES pres, PPID ppid, PID pid)
+{
+    if (!pres || (option != DCWW_WAIT && option != DCWW_NOWAIT))
+        return ERROR_INVALID_PARAMETER;
+    if (action != DCWA_PROCESS) {
+        os2::diagnostic("DosWaitChild: only DCWA_PROCESS is supported; refused with %d", ERROR_INVALID_PARAMETER);
+        return ERROR_INVALID_PARAMETER;
+    }
+    pid_t ended = 0;
+    const APIRET rc = collectChild(pid == 0 ? -1 : static_cast<pid_t>(pid),
+                                   option == DCWW_WAIT ? WaitMode::UntilEnded : WaitMode::IfEnded, *pres, ended);
+    if (rc == NO_ERROR && ppid)
+        *ppid = static_cast<PID>(ended);
+    return rc;
+}
+
+// Ends the child at once (SIGKILL): a cancelled extraction must stop even
+// when the program would catch or ignore a request to end.
+APIRET APIENTRY DosKillProcess(ULONG action, PID pid)
+{
+    if (action != DKP_PROCESSTREE && action != DKP_PROCESS)
+        return ERROR_INVALID_PARAMETER;
+    ChildTable &table = childTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    const auto found = table.children.find(static_cast<pid_t>(pid));
+    if (found == table.children.end())
+        return ERROR_INVALID_PROCID;
+    if (action == DKP_PROCESSTREE && found->second.group != ProcessGroup::Own) {
+        os2::diagnostic("DosKillProcess: the process tree of %u shares our process group; refused with %d",
+                        static_cast<unsigned>(pid), ERROR_INVALID_PROCID);
+        return ERROR_INVALID_PROCID;
+    }
+    const pid_t target = action == DKP_PROCESSTREE ? -static_cast<pid_t>(pid) : static_cast<pid_t>(pid);
+    if (kill(target, SIGKILL) != 0)
+        return errorFromErrno(errno);
+    return NO_ERROR;
+}
+
+} // extern "C"

@@ -1,0 +1,109 @@
+#include "cp/exec_launch.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace os2::cp {
+
+namespace {
+
+struct ChildSetup {
+    const ExecutableImage *image;
+    char *const *arguments;
+    char *const *environment;
+    bool ownGroup;
+    int statusPipe;
+    int descriptorLimit;
+    sigset_t noSignals;
+};
+
+void keepOpenAcrossExec(int descriptor)
+{
+    const int flags = fcntl(descriptor, F_GETFD);
+    if (flags >= 0 && (flags & FD_CLOEXEC))
+        fcntl(descriptor, F_SETFD, flags & ~FD_CLOEXEC);
+}
+
+// Runs in the forked child of a threaded process: only async-signal-safe
+// calls, no allocation, nothing that another thread's lock could block.
+[[noreturn]] void becomeProgram(const ChildSetup &setup)
+{
+    if (setup.ownGroup)
+        setpgid(0, 0);
+    sigprocmask(SIG_SETMASK, &setup.noSignals, nullptr);
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    sigaction(SIGPIPE, &defaultAction, nullptr);
+
+    // The child gets handles 0, 1 and 2 and nothing else: every other
+    // handle of ours (pipe ends, the saved copies of standard output and
+    // error, the log, open files) is closed at exec, so that a child can
+    // never hold a pipe of ours open or write into our files.
+    for (int standard = STDIN_FILENO; standard <= STDERR_FILENO; ++standard)
+        keepOpenAcrossExec(standard);
+    if (close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
+        for (int descriptor = STDERR_FILENO + 1; descriptor < setup.descriptorLimit; ++descriptor)
+            fcntl(descriptor, F_SETFD, FD_CLOEXEC);
+
+    if (setup.image->path)
+        execve(setup.image->path, setup.arguments, setup.environment);
+    else
+        fexecve(setup.image->descriptor, setup.arguments, setup.environment);
+    const int error = errno;
+    ssize_t ignored = write(setup.statusPipe, &error, sizeof error);
+    (void)ignored;
+    _exit(127);
+}
+
+void reap(pid_t pid)
+{
+    int status;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+} // namespace
+
+LaunchResult launchChild(const ExecutableImage &image, char *const arguments[], char *const environment[],
+                         ProcessGroup group)
+{
+    int status[2];
+    if (pipe2(status, O_CLOEXEC) != 0)
+        return {-1, errno};
+    ChildSetup setup{&image, arguments, environment, group == ProcessGroup::Own, status[1],
+                     static_cast<int>(sysconf(_SC_OPEN_MAX)), {}};
+    sigemptyset(&setup.noSignals);
+
+    const pid_t pid = fork();
+    if (pid == 0)
+        becomeProgram(setup);
+    const int forkError = errno;
+    close(status[1]);
+    if (pid < 0) {
+        close(status[0]);
+        return {-1, forkError};
+    }
+    // Also here, so that the group exists before anyone may kill it; the
+    // call fails harmlessly once the child has done it itself and exec'd.
+    if (setup.ownGroup)
+        setpgid(pid, pid);
+
+    // The status pipe closes at the exec; before that, a failed exec writes
+    // its reason.
+    int execError = 0;
+    ssize_t count;
+    do
+        count = read(status[0], &execError, sizeof execError);
+    while (count < 0 && errno == EINTR);
+    close(status[0]);
+    if (count == static_cast<ssize_t>(sizeof execError)) {
+        reap(pid);
+        return {-1, execError};
+    }
+    return {pid, 0};
+}
+
+} // namespace os2::cp
