@@ -96,6 +96,12 @@ APIRET createNew(const Drive &drive, const ResolvedPath &path, const OpenRequest
 {
     if (!request.createIfNew)
         return ERROR_FILE_NOT_FOUND;
+    // Hidden and system are properties of names and places on the host,
+    // which a new file cannot be given.
+    if (request.attributes & (FILE_HIDDEN | FILE_SYSTEM)) {
+        os2::diagnostic("DosOpen: a new file cannot be made hidden or system (%s)", path.hostPath.c_str());
+        return ERROR_NOT_SUPPORTED;
+    }
     const APIRET nameRc = checkNewName(drive, path.components.back());
     if (nameRc != NO_ERROR)
         return nameRc;

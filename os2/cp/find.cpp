@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct Search {
     std::vector<std::string> names; // matching names, looked at one by one
     size_t next = 0;
     ULONG mask = 0;
+    std::optional<struct stat> lookedUp; // the status of a name looked up exactly
 };
 
 struct Searches {
@@ -109,6 +111,7 @@ Prepared lookUp(const char *fileSpec, ULONG mask)
     prepared.search.directory = path.hostPath.substr(0, path.hostPath.size() - name.size());
     prepared.search.names.push_back(name);
     prepared.search.mask = mask;
+    prepared.search.lookedUp = path.status;
     return prepared;
 }
 
@@ -126,7 +129,12 @@ APIRET fill(Search &search, PVOID buffer, ULONG size, PULONG count)
         struct stat status {};
         const std::string hostPath =
             search.directory + (search.directory.empty() || search.directory.back() == '/' ? "" : "/") + name;
-        if (lstat(hostPath.c_str(), &status) != 0 || !attributesMatch(attributesOf(name, status), search.mask)) {
+        bool present = true;
+        if (search.lookedUp)
+            status = *search.lookedUp; // no second look at a name just looked up
+        else
+            present = lstat(hostPath.c_str(), &status) == 0;
+        if (!present || !attributesMatch(attributesOf(name, status), search.mask)) {
             ++search.next; // gone since the scan, or not asked for
             continue;
         }

@@ -146,6 +146,29 @@ TEST_F(FileTest, OpeningRefusesWhatTheDriveOrTheNameDoesNotAllow)
     EXPECT_EQ(openNew("E:\\FITS.BIN", 4200), NO_ERROR) << "exactly the free space fits";
     EXPECT_EQ(openNew("D:\\TEMPK3Q7.0ZB"), NO_ERROR) << "an 8.3 name is fine on FAT";
     EXPECT_EQ(openNew("D:\\short"), NO_ERROR);
+
+    HFILE handle = 0;
+    ULONG action = 0;
+    EXPECT_EQ(DosOpen("C:\\HIDDEN.TXT", &handle, &action, 0, FILE_HIDDEN, createNew, denyWriteReadWrite, nullptr),
+              ERROR_NOT_SUPPORTED)
+        << "a hidden attribute that cannot be kept is refused, not dropped";
+    EXPECT_FALSE(existsOnHost("c/HIDDEN.TXT"));
+}
+
+TEST_F(FileTest, AFileCreatedReadOnlyRefusesWritingAndDeletion)
+{
+    HFILE handle = 0;
+    ULONG action = 0;
+    ASSERT_EQ(DosOpen("C:\\LOCKED.TXT", &handle, &action, 0, FILE_READONLY, createNew, denyWriteReadWrite, nullptr),
+              NO_ERROR);
+    ULONG written = 0;
+    EXPECT_EQ(DosWrite(handle, "ok", 2, &written), NO_ERROR) << "the creator's own handle still writes";
+    DosClose(handle);
+    EXPECT_EQ(DosOpen("C:\\LOCKED.TXT", &handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
+                      OPEN_SHARE_DENYNONE | OPEN_ACCESS_WRITEONLY, nullptr),
+              ERROR_ACCESS_DENIED);
+    EXPECT_EQ(DosDelete("C:\\LOCKED.TXT"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(readFile("c/LOCKED.TXT"), "ok");
 }
 
 TEST_F(FileTest, ReadingWritingAndMovingTheFilePointer)
