@@ -100,10 +100,10 @@ Prepared scan(const char *directoryPart, const std::string &pattern, ULONG mask)
 }
 
 // A name without wildcards is looked up, never searched for.
-Prepared lookUp(const char *fileSpec, ULONG mask)
+Prepared lookUp(const char *searchName, ULONG mask)
 {
     Prepared prepared;
-    const ResolvedPath path = resolveDrivePath(fileSpec);
+    const ResolvedPath path = resolveDrivePath(searchName);
     prepared.rc = path.rc;
     if (prepared.rc != NO_ERROR || !path.exists || path.components.empty())
         return prepared;
@@ -180,14 +180,14 @@ APIRET APIENTRY DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, P
         if (*phdir != HDIR_CREATE)
             table.open.erase(*phdir);
     }
-    const std::string spec = pszFileSpec;
-    const size_t separator = spec.find_last_of("\\/");
+    const std::string searchName = pszFileSpec;
+    const size_t separator = searchName.find_last_of("\\/");
     const size_t nameStart = separator != std::string::npos ? separator + 1
-                             : (spec.size() >= 2 && spec[1] == ':') ? 2
+                             : (searchName.size() >= 2 && searchName[1] == ':') ? 2
                                                                      : 0;
-    const std::string pattern = spec.substr(nameStart);
+    const std::string pattern = searchName.substr(nameStart);
     const bool searchesNames = hasWildcards(pattern) || pattern == "." || pattern == ".." || pattern.empty();
-    Prepared prepared = searchesNames ? scan(spec.substr(0, nameStart).c_str(), pattern, flAttribute)
+    Prepared prepared = searchesNames ? scan(searchName.substr(0, nameStart).c_str(), pattern, flAttribute)
                                       : lookUp(pszFileSpec, flAttribute);
     if (prepared.rc != NO_ERROR)
         return prepared.rc;

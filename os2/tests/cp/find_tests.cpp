@@ -39,13 +39,13 @@ protected:
     }
 
     // Every entry a search reports, one per call, the handle closed after.
-    std::vector<Found> findAll(const char *spec, ULONG mask, APIRET *firstRc = nullptr)
+    std::vector<Found> findAll(const char *searchName, ULONG mask, APIRET *firstRc = nullptr)
     {
         std::vector<Found> found;
         HDIR handle = HDIR_CREATE;
         FILEFINDBUF3 record{};
         ULONG count = 1;
-        APIRET rc = DosFindFirst(spec, &handle, mask, &record, sizeof record, &count, FIL_STANDARD);
+        APIRET rc = DosFindFirst(searchName, &handle, mask, &record, sizeof record, &count, FIL_STANDARD);
         if (firstRc)
             *firstRc = rc;
         while (rc == NO_ERROR) {
@@ -151,7 +151,7 @@ TEST_F(FindTest, PatternsMatchWithStarAndQuestionMarkIgnoringCase)
     writeFile("c/tree/TEMPK3Q7.0ZB");
     writeFile("c/tree/README");
     struct Case {
-        const char *spec;
+        const char *searchName;
         std::set<std::string> names;
     };
     const Case cases[] = {
@@ -163,8 +163,8 @@ TEST_F(FindTest, PatternsMatchWithStarAndQuestionMarkIgnoringCase)
         {"C:\\tree\\*E", {"README", "escape"}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.spec);
-        EXPECT_EQ(namesOf(findAll(c.spec, FILE_NORMAL)), c.names);
+        SCOPED_TRACE(c.searchName);
+        EXPECT_EQ(namesOf(findAll(c.searchName, FILE_NORMAL)), c.names);
     }
 }
 
@@ -192,7 +192,7 @@ TEST_F(FindTest, AnExactNameIsLookedUpWithoutScanningItsDirectory)
 TEST_F(FindTest, AnExactNameIsReportedOnlyWhenTheMaskAllowsIt)
 {
     struct Case {
-        const char *spec;
+        const char *searchName;
         ULONG mask;
         APIRET rc;
     };
@@ -213,12 +213,12 @@ TEST_F(FindTest, AnExactNameIsReportedOnlyWhenTheMaskAllowsIt)
         {"Q:\\*", FILE_NORMAL, ERROR_INVALID_DRIVE},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.searchName);
         SCOPED_TRACE(c.mask);
         HDIR handle = HDIR_SYSTEM;
         FILEFINDBUF3 record{};
         ULONG count = 1;
-        EXPECT_EQ(DosFindFirst(c.spec, &handle, c.mask, &record, sizeof record, &count, FIL_STANDARD), c.rc);
+        EXPECT_EQ(DosFindFirst(c.searchName, &handle, c.mask, &record, sizeof record, &count, FIL_STANDARD), c.rc);
     }
 }
 
