@@ -76,7 +76,7 @@ protected:
     std::map<std::string, std::string> saved;
 };
 
-TEST_F(CountryTest, TheThousandsSeparatorIsTheLocalesOwn)
+TEST_F(CountryTest, TheThousandsSeparatorIsTheOneOfTheLocaleInEffect)
 {
     useCompiledLocales();
     struct Case {
@@ -99,11 +99,8 @@ TEST_F(CountryTest, TheThousandsSeparatorIsTheLocalesOwn)
         EXPECT_EQ(separator(), c.separator);
         unsetenv(c.variable);
     }
-}
 
-TEST_F(CountryTest, LcAllOverridesLcNumericWhichOverridesLang)
-{
-    useCompiledLocales();
+    // LC_ALL overrides LC_NUMERIC, which overrides LANG.
     setenv("LANG", "C", 1);
     setenv("LC_NUMERIC", "de_DE.UTF-8", 1);
     EXPECT_EQ(separator(), '.');
@@ -113,8 +110,7 @@ TEST_F(CountryTest, LcAllOverridesLcNumericWhichOverridesLang)
 
 TEST_F(CountryTest, TheLayerVariableChoosesTheSeparatorWhateverTheLocale)
 {
-    useCompiledLocales();
-    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    setenv("LC_ALL", "C", 1);
     struct Case {
         const char *value;
         char separator;
