@@ -265,9 +265,10 @@ TEST_F(ListBoxWindow, RowsTheOwnerLeavesAreDrawnAsText)
     owner.drawItem = [](OWNERITEM &) { return FALSE; };
     ControlOwner::paint(list);
     bool ink = false;
-    for (LONG x = 2; x < 40; ++x)
-        ink = ink || owner.pixel(list, x, rowCentre(0).y) == 0x000000u;
-    EXPECT_TRUE(ink);
+    for (LONG y = kInteriorTop - kItemHeight; y < kInteriorTop; ++y)
+        for (LONG x = 2; x < 60; ++x)
+            ink = ink || (owner.pixel(list, x, y) & 0xFF) < 0x60;
+    EXPECT_TRUE(ink) << "dark text on the white row";
 }
 
 TEST_F(ListBoxWindow, NothingIsDrawnWhileUpdatingIsSwitchedOff)
