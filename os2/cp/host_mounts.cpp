@@ -77,17 +77,22 @@ const HostMount *mountHolding(const std::vector<HostMount> &mounts, const std::s
 {
     struct stat status {};
     const bool known = stat(path.c_str(), &status) == 0;
+    // The deepest mount point that holds the path, preferring one of the
+    // path's own device; a later line mounts over an earlier one.
     const HostMount *best = nullptr;
-    // Later lines mount over earlier ones, so the last match wins on a tie.
-    for (const HostMount &mount : mounts) {
-        if (known && mount.device == status.st_dev && contains(path, mount.mountPoint))
-            if (!best || best->device != status.st_dev || mount.mountPoint.size() >= best->mountPoint.size())
-                best = &mount;
-    }
-    if (best)
-        return best;
+    auto better = [&](const HostMount &mount) {
+        if (!contains(path, mount.mountPoint))
+            return false;
+        if (!best)
+            return true;
+        const bool ownDevice = known && mount.device == status.st_dev;
+        const bool bestOwnDevice = known && best->device == status.st_dev;
+        if (ownDevice != bestOwnDevice)
+            return ownDevice;
+        return mount.mountPoint.size() >= best->mountPoint.size();
+    };
     for (const HostMount &mount : mounts)
-        if (contains(path, mount.mountPoint) && (!best || mount.mountPoint.size() >= best->mountPoint.size()))
+        if (better(mount))
             best = &mount;
     return best;
 }

@@ -1,6 +1,7 @@
 #include "simulated_drives.h"
 
 #include "cp/drive_table.h"
+#include "cp/host_mounts.h"
 
 #include <os2.h>
 
@@ -151,6 +152,38 @@ TEST_F(DriveTableTest, WithoutConfigurationCIsTheTemporaryDirectoryAndZTheHostRo
         ASSERT_EQ(stat(drive->root.c_str(), &status), 0);
         EXPECT_TRUE(devices.insert(status.st_dev).second) << "each drive is a filesystem of its own";
     }
+}
+
+TEST(HostMounts, DriverNamesComeFromTheFilesystemType)
+{
+    struct Case {
+        const char *fsType;
+        const char *driver;
+    };
+    const Case cases[] = {{"ext4", "EXT4"},   {"xfs", "XFS"},     {"tmpfs", "TMPFS"},      {"nfs4", "NFS4"},
+                          {"msdos", "FAT"},   {"vfat", "VFAT"},   {"iso9660", "CDFS"},     {"udf", "CDFS"},
+                          {"fuse.sshfs", "SSHFS"}, {"btrfs", "BTRFS"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(driverNameOf(c.fsType), c.driver) << c.fsType;
+    EXPECT_TRUE(isPseudoFilesystem("proc"));
+    EXPECT_TRUE(isPseudoFilesystem("cgroup2"));
+    EXPECT_FALSE(isPseudoFilesystem("tmpfs"));
+    EXPECT_TRUE(isNetworkFilesystem("nfs4"));
+    EXPECT_TRUE(isNetworkFilesystem("cifs"));
+    EXPECT_FALSE(isNetworkFilesystem("ext4"));
+}
+
+TEST(HostMounts, ThePathsOfTheHostAreFoundOnTheirMounts)
+{
+    const std::vector<HostMount> mounts = readHostMounts();
+    ASSERT_FALSE(mounts.empty());
+    const HostMount *root = mountHolding(mounts, "/");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->mountPoint, "/");
+    const HostMount *proc = mountHolding(mounts, "/proc/self");
+    ASSERT_NE(proc, nullptr);
+    EXPECT_EQ(proc->fsType, "proc");
+    EXPECT_EQ(proc->mountPoint, "/proc");
 }
 
 // Needs a private mount namespace; where the host refuses one the test
