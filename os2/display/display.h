@@ -6,6 +6,7 @@
 
 #include <os2.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,16 @@ struct TopLevelView {
 
 constexpr LONG kScreenWidth = 1024;
 constexpr LONG kScreenHeight = 768;
+// PM's dark cyan (CLR_DARKCYAN), behind every window.
+constexpr uint32_t kDesktopColor = 0x008080;
+
+enum class Backend { Headless, Native };
+
+// Chooses the backend once, from OS2_DISPLAY: "headless"; "sdl", a native
+// window per top-level window; "auto" or unset, native when a display is
+// available and headless otherwise. PM calls it when it is first
+// initialised; later calls return the same choice.
+Backend startDisplay();
 
 // Called by the windowing half after a visible top-level window was painted,
 // moved, shown, hidden or destroyed.
@@ -30,6 +41,12 @@ void windowsChanged();
 
 // The desktop as it stands, bottom window first, as PNG.
 bool writeScreenshot(const std::string &path);
+
+// The views (bottom first) over the desktop colour, clipped to the screen.
+gpi::Surface composeDesktop(const std::vector<TopLevelView> &views);
+// Writes an 8-bit RGB PNG, top row first; a failure is reported and leaves
+// no file behind.
+bool writePng(const gpi::Surface &surface, const std::string &path);
 
 } // namespace os2::display
 

@@ -16,6 +16,7 @@ extern "C" {
 #define GPI_ALTERROR (-1L)
 
 /* Colour indexes of the default table. */
+#define CLR_ERROR (-255L)
 #define CLR_FALSE (-5L)
 #define CLR_TRUE (-4L)
 #define CLR_DEFAULT (-3L)
