@@ -1,0 +1,20 @@
+// What a display backend does: show the visible top-level windows again
+// after they changed. Input from a real display reaches PM through the same
+// calls that the automation uses; clipping and text never live here.
+#pragma once
+
+#include <memory>
+
+namespace os2::display {
+
+class DisplayBackend {
+public:
+    virtual ~DisplayBackend() = default;
+    virtual void windowsChanged() = 0;
+};
+
+// Renders nothing by itself: the windows' pixels are there for screenshots
+// and tests, and a PNG is written only when asked for.
+std::unique_ptr<DisplayBackend> makeHeadlessBackend();
+
+} // namespace os2::display
