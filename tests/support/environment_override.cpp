@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+extern char **environ;
+
 namespace tolvane::test {
 
 namespace {
@@ -12,6 +14,15 @@ void setVariable(const std::string &name, const std::optional<std::string> &valu
         setenv(name.c_str(), value->c_str(), 1);
     else
         unsetenv(name.c_str());
+}
+
+void setEntries(const std::vector<std::string> &entries)
+{
+    clearenv();
+    for (const std::string &entry : entries) {
+        const size_t equals = entry.find('=');
+        setVariable(entry.substr(0, equals), equals == std::string::npos ? "" : entry.substr(equals + 1));
+    }
 }
 
 } // namespace
@@ -27,6 +38,18 @@ EnvironmentOverride::EnvironmentOverride(std::string name, const std::optional<s
 EnvironmentOverride::~EnvironmentOverride()
 {
     setVariable(name_, previous_);
+}
+
+ReplacedEnvironment::ReplacedEnvironment(const std::vector<std::string> &entries)
+{
+    for (char **entry = environ; entry != nullptr && *entry != nullptr; ++entry)
+        saved_.emplace_back(*entry);
+    setEntries(entries);
+}
+
+ReplacedEnvironment::~ReplacedEnvironment()
+{
+    setEntries(saved_);
 }
 
 } // namespace tolvane::test

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tolvane::test {
 
@@ -18,6 +19,20 @@ public:
 private:
     std::string name_;
     std::optional<std::string> previous_;
+};
+
+// Replaces the whole process environment with the given "NAME=value"
+// entries for the life of the object; a child process started meanwhile
+// starts with exactly these.
+class ReplacedEnvironment {
+public:
+    explicit ReplacedEnvironment(const std::vector<std::string> &entries);
+    ~ReplacedEnvironment();
+    ReplacedEnvironment(const ReplacedEnvironment &) = delete;
+    ReplacedEnvironment &operator=(const ReplacedEnvironment &) = delete;
+
+private:
+    std::vector<std::string> saved_;
 };
 
 } // namespace tolvane::test

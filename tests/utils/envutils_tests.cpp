@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "envutils/envutils.h"
 #include "support/environment_override.h"
 
-using tolvane::test::EnvironmentOverride;
+using tolvane::test::ReplacedEnvironment;
 
 namespace {
 
@@ -43,16 +45,6 @@ protected:
     void SetUp() override { ASSERT_EQ(InitEnv(), 1); }
     PSZ block() { return GetLocalEnvironment(); }
 };
-
-TEST_F(EnvironmentBlock, startsAsACopyOfTheProcessEnvironment)
-{
-    EnvironmentOverride probe("TOLVANE_PROBE", std::string("from the process"));
-    ASSERT_EQ(InitEnv(), 1);
-
-    const std::string process = processEnvironment();
-    EXPECT_EQ(std::string(block(), envlen(block()) + 1), process);
-    EXPECT_STREQ(GetEnvironmentVariable("TOLVANE_PROBE"), "from the process");
-}
 
 TEST_F(EnvironmentBlock, settingAVariableAgainLeavesOneEntryAtTheEnd)
 {
@@ -141,20 +133,60 @@ TEST_F(EnvironmentBlock, aValueLongerThanTheSpareRoomEnlargesTheBlock)
     EXPECT_EQ(entriesOf(block()), expected);
 }
 
-TEST_F(EnvironmentBlock, anEmptyValueReadsAsAbsent)
-{
-    EnvironmentOverride empty("TOLVANE_EMPTY", std::string(""));
-    ASSERT_EQ(InitEnv(), 1);
-
-    EXPECT_STREQ(scanenv(block(), "TOLVANE_EMPTY"), "TOLVANE_EMPTY=");
-    EXPECT_EQ(GetEnvironmentVariable("TOLVANE_EMPTY"), nullptr);
-    EXPECT_EQ(GetEnvironmentVariable("TOLVANE_ABSENT"), nullptr);
-}
-
 TEST(EnvironmentBlockSize, countsEveryEntryWithItsTerminatorButNotTheFinalOne)
 {
     EXPECT_EQ(envlen("\0"), 0u);
     EXPECT_EQ(envlen("A=1\0BB=22\0"), 4u + 6u);
+}
+
+// The layer takes the process environment once, when it is first asked for
+// it; a test that needs a particular one runs in a child process that starts
+// with it, and the child shows its blocks on standard error, each NUL as "~".
+std::string shown(PCSZ block)
+{
+    std::string text;
+    for (ULONG at = 0; at <= envlen(block); ++at)
+        text += block[at] != '\0' ? block[at] : '~';
+    return text;
+}
+
+void showBlockBeforeAndAfterOneSettingAndExit()
+{
+    InitEnv();
+    fprintf(stderr, "copied: %s\n", shown(GetLocalEnvironment()).c_str());
+    SetEnvironmentVariable("TOLVANEZIPFILE", "SETUP.ZIP");
+    fprintf(stderr, "after one setting: %s\n", shown(GetLocalEnvironment()).c_str());
+    fflush(stderr);
+    _exit(0);
+}
+
+void showCopyAndReadsAndExit()
+{
+    InitEnv();
+    PSZ probe = GetEnvironmentVariable("TOLVANE_PROBE");
+    PSZ empty = GetEnvironmentVariable("TOLVANE_EMPTY");
+    fprintf(stderr, "copied: %s\nprobe reads: %s\nempty reads: %s\n", shown(GetLocalEnvironment()).c_str(),
+            probe ? probe : "none", empty ? empty : "none");
+    fflush(stderr);
+    _exit(0);
+}
+
+TEST(ProcessEnvironment, withoutEntriesGivesASingleNulAndOneSettingAddsOneEntry)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ReplacedEnvironment none({});
+    EXPECT_EXIT(showBlockBeforeAndAfterOneSettingAndExit(), ::testing::ExitedWithCode(0),
+                "copied: ~\nafter one setting: TOLVANEZIPFILE=SETUP\\.ZIP~~\n");
+}
+
+TEST(ProcessEnvironment, isCopiedWholeAndAnEmptyValueReadsAsAbsent)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ReplacedEnvironment probes({"TOLVANE_PROBE=from the process", "TOLVANE_EMPTY="});
+    EXPECT_EXIT(showCopyAndReadsAndExit(), ::testing::ExitedWithCode(0),
+                "copied: TOLVANE_PROBE=from the process~TOLVANE_EMPTY=~~\n"
+                "probe reads: from the process\n"
+                "empty reads: none\n");
 }
 
 } // namespace
