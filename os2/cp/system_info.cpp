@@ -5,6 +5,8 @@
 #include <os2.h>
 
 #include <atomic>
+#include <cctype>
+#include <cstdlib>
 #include <cstdlib>
 #include <ctime>
 
@@ -19,8 +21,28 @@ std::atomic<ULONG> hardErrorSetting{FERR_ENABLEHARDERR};
 // Test seam: OS2_FROZEN_MS_COUNT, when set, stops the counter at its value,
 // so that a test can make everything drawn from the counter repeat at will
 // (temporary names are seeded from it).
+// OS2_FROZEN_MS_COUNT stops the counter at a chosen value, so that a run
+// can know in advance what is seeded from it (temporary names, for one).
+bool frozenCount(ULONG &milliseconds)
+{
+    const char *frozen = std::getenv("OS2_FROZEN_MS_COUNT");
+    if (!frozen || !*frozen)
+        return false;
+    char *end = nullptr;
+    const unsigned long long value = std::strtoull(frozen, &end, 10);
+    if (*end != '\0' || !std::isdigit(static_cast<unsigned char>(frozen[0]))) {
+        os2::diagnostic("OS2_FROZEN_MS_COUNT=%s is no number; the counter runs", frozen);
+        return false;
+    }
+    milliseconds = static_cast<ULONG>(value);
+    return true;
+}
+
 ULONG millisecondsSinceBoot()
 {
+    ULONG frozen = 0;
+    if (frozenCount(frozen))
+        return frozen;
     if (const char *frozen = std::getenv("OS2_FROZEN_MS_COUNT"); frozen && *frozen)
         return static_cast<ULONG>(std::strtoul(frozen, nullptr, 10));
     timespec now {};

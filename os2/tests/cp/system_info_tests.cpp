@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 
@@ -21,6 +22,18 @@ TEST(SystemValues, TheMillisecondCounterCountsMillisecondsSinceBoot)
     clock_gettime(CLOCK_BOOTTIME, &boot);
     const unsigned long long expected = (boot.tv_sec * 1000ull + boot.tv_nsec / 1000000) & 0xFFFFFFFFull;
     EXPECT_LT(static_cast<ULONG>(expected - after), 1000u);
+}
+
+TEST(SystemValues, TheCounterStandsStillAtAFrozenValue)
+{
+    setenv("OS2_FROZEN_MS_COUNT", "123456", 1);
+    ULONG first = 0, second = 0;
+    ASSERT_EQ(DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &first, sizeof first), NO_ERROR);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &second, sizeof second), NO_ERROR);
+    unsetenv("OS2_FROZEN_MS_COUNT");
+    EXPECT_EQ(first, 123456u);
+    EXPECT_EQ(second, 123456u);
 }
 
 TEST(SystemValues, UnsupportedValuesAndShortBuffersAreRefused)
