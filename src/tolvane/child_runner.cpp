@@ -70,7 +70,8 @@ static void ReportStartFailure(APIRET rc, PCSZ pszPath, PCSZ pszDisplayName, PSZ
     rc = (USHORT)rc;
     APIRET rcMessage = DosGetMessage(inserts, 1, text, sizeof(text), rc, SYSTEM_MESSAGE_FILE,
                                      &length);
-    if (rcMessage == NO_ERROR && length > 0) {
+    /* A text too long for the buffer is still the system's text, cut. */
+    if ((rcMessage == NO_ERROR || rcMessage == ERROR_MR_MSG_TOO_LONG) && length > 0) {
         if (length > sizeof(text) - 1)
             length = sizeof(text) - 1;
         text[length] = '\0';
