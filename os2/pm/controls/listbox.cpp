@@ -442,6 +442,19 @@ MRESULT setTopIndex(HWND hwnd, ListState &state, LONG index)
     return MRFROMLONG(TRUE);
 }
 
+// The part of a row in view, for the UI automation to click where a user
+// would; only a row that is wholly in view counts as shown.
+MRESULT queryItemRect(HWND hwnd, const ListState &state, LONG index, RECTL *row)
+{
+    if (!state.valid(index) || row == nullptr)
+        return MRFROMLONG(FALSE);
+    const ListLayout layout = layoutOf(hwnd, state);
+    const RECTL whole = itemRect(layout, state, index);
+    *row = look::intersection(whole, layout.interior);
+    return MRFROMLONG(row->yBottom == whole.yBottom && row->yTop == whole.yTop &&
+                      !look::isEmpty(*row));
+}
+
 MRESULT setItemHeight(HWND hwnd, ListState &state, LONG height)
 {
     if (height <= 0)
@@ -563,6 +576,8 @@ MRESULT EXPENTRY listBoxWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return setTopIndex(hwnd, *state, indexFrom(mp1));
     case LM_QUERYTOPINDEX:
         return MRFROMLONG(state->count() == 0 ? LIT_NONE : state->top);
+    case kListBoxQueryItemRect:
+        return queryItemRect(hwnd, *state, LONGFROMMP(mp1), static_cast<RECTL *>(PVOIDFROMMP(mp2)));
     case LM_SEARCHSTRING:
         diagnostic("WC_LISTBOX: LM_SEARCHSTRING is not supported");
         return MRFROMLONG(LIT_ERROR);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "control_windows.h"
+#include "pm/control_state.h"
 #include "pm/controls/look.h"
 #include "pm/controls/scroll_bar.h"
 
@@ -334,6 +335,22 @@ TEST_F(ListBoxWindow, ItemsThatDoNotFitScrollVertically)
         << "the up arrow stops at the first item";
     clickAt(list, barX, look::kEdgeWidth + kScrollBarSize + kScrollBarSize / 2);
     EXPECT_EQ(LONGFROMMR(WinSendMsg(list, LM_QUERYTOPINDEX, nullptr, nullptr)), 1);
+}
+
+TEST_F(ListBoxWindow, TellsTheAutomationWhereARowInViewIs)
+{
+    const HWND list = createList();
+    for (int drive = 0; drive < 12; ++drive)
+        insert(list, "X:");
+    RECTL row{};
+    EXPECT_TRUE(LONGFROMMR(WinSendMsg(list, pm::kListBoxQueryItemRect, MPFROMLONG(1), &row)));
+    EXPECT_EQ(row.yTop, kInteriorTop - kItemHeight);
+    EXPECT_EQ(row.yBottom, kInteriorTop - 2 * kItemHeight);
+    EXPECT_EQ(row.xLeft, look::kEdgeWidth);
+    EXPECT_EQ(row.xRight, 300 - look::kEdgeWidth - kScrollBarSize) << "only the part in view";
+    EXPECT_FALSE(LONGFROMMR(WinSendMsg(list, pm::kListBoxQueryItemRect, MPFROMLONG(6), &row)))
+        << "a row cut off at the bottom is not shown";
+    EXPECT_FALSE(LONGFROMMR(WinSendMsg(list, pm::kListBoxQueryItemRect, MPFROMLONG(11), &row)));
 }
 
 } // namespace
