@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "canvas.h"
@@ -74,10 +73,7 @@ TEST(SystemFont, WidthsIgnoreAnInterpreterChosenThroughTheEnvironment)
 TEST(SystemFont, AMissingFontEndsTheProgramSayingWhatToInstall)
 {
     testing::FLAGS_gtest_death_test_style = "threadsafe";
-    ScratchDirectory scratch;
-    const std::string config = scratch.path() + "/fonts.conf";
-    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
-    setenv("FONTCONFIG_FILE", config.c_str(), 1);
+    setenv("FONTCONFIG_FILE", TOLVANE_SOURCE_DIR "/os2/tests/gpi/no_fonts.conf", 1);
     EXPECT_EXIT(gpi::systemFontMetrics(), testing::ExitedWithCode(EXIT_FAILURE),
                 "system font cannot be loaded.*fonts-dejavu-core");
     unsetenv("FONTCONFIG_FILE");
