@@ -1,0 +1,27 @@
+// The system's Info-ZIP Zip, which writes the product's archive and moves
+// its offsets when the archive ends up behind the installer and the unzip
+// program.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace tolvane::pack {
+
+class PackError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Archives every file below directory (hidden ones too) with paths
+// relative to it.
+void zipDirectory(const std::string &directory, const std::string &archivePath);
+
+// Adds one file at the archive's root.
+void addToArchiveRoot(const std::string &archivePath, const std::string &filePath);
+
+// Makes the offsets of an archive that has a prefix count from the start of
+// the whole file, so that UnZip reads it without a warning.
+void adjustOffsets(const std::string &path);
+
+} // namespace tolvane::pack
