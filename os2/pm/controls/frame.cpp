@@ -4,6 +4,7 @@
 
 #include "cp/diagnostics.h"
 #include "pm/control_state.h"
+#include "pm/controls/frame_ornaments.h"
 #include "pm/controls/look.h"
 #include "pm/controls/titlebar.h"
 #include "pm/controls/window_text.h"
@@ -31,14 +32,29 @@ FrameLayout layoutOf(HWND hwnd)
     return frameLayout(window, WinQueryWindowULong(hwnd, QWL_STYLE), createFlagsOf(hwnd));
 }
 
-void placeTitleBar(HWND hwnd)
+struct FrameControl {
+    ULONG id;
+    PCSZ windowClass;
+    RECTL FrameLayout::*rect;
+};
+
+const FrameControl kFrameControlWindows[] = {
+    {FID_TITLEBAR, WC_TITLEBAR, &FrameLayout::titleBar},
+    {FID_SYSMENU, kFrameOrnamentClass, &FrameLayout::systemMenu},
+    {FID_MINMAX, kFrameOrnamentClass, &FrameLayout::minimizeButton},
+};
+
+void placeFrameControls(HWND hwnd)
 {
-    const HWND titleBar = WinWindowFromID(hwnd, FID_TITLEBAR);
-    if (titleBar == NULLHANDLE)
-        return;
-    const RECTL rect = layoutOf(hwnd).titleBar;
-    WinSetWindowPos(titleBar, NULLHANDLE, rect.xLeft, rect.yBottom, rect.xRight - rect.xLeft,
-                    rect.yTop - rect.yBottom, SWP_MOVE | SWP_SIZE);
+    const FrameLayout layout = layoutOf(hwnd);
+    for (const FrameControl &control : kFrameControlWindows) {
+        const HWND child = WinWindowFromID(hwnd, control.id);
+        const RECTL &rect = layout.*control.rect;
+        if (child != NULLHANDLE)
+            WinSetWindowPos(child, NULLHANDLE, rect.xLeft, rect.yBottom,
+                            rect.xRight - rect.xLeft, rect.yTop - rect.yBottom,
+                            SWP_MOVE | SWP_SIZE);
+    }
 }
 
 void create(HWND hwnd, const FRAMECDATA *data)
@@ -50,36 +66,17 @@ void create(HWND hwnd, const FRAMECDATA *data)
         diagnostic("WC_FRAME: frame controls 0x%lx are not supported",
                    static_cast<unsigned long>(state->createFlags & ~kFrameControls));
     setControlState(hwnd, state);
-    if (state->createFlags & FCF_TITLEBAR) {
-        const RECTL rect = layoutOf(hwnd).titleBar;
-        WinCreateWindow(hwnd, WC_TITLEBAR, windowText(hwnd).c_str(), WS_VISIBLE, rect.xLeft,
-                        rect.yBottom, rect.xRight - rect.xLeft, rect.yTop - rect.yBottom, hwnd,
-                        HWND_TOP, FID_TITLEBAR, nullptr, nullptr);
+    // Created on top, they stay above the controls a dialog adds below them.
+    const FrameLayout layout = layoutOf(hwnd);
+    for (const FrameControl &control : kFrameControlWindows) {
+        const RECTL &rect = layout.*control.rect;
+        if (look::isEmpty(rect))
+            continue;
+        WinCreateWindow(hwnd, control.windowClass,
+                        control.id == FID_TITLEBAR ? windowText(hwnd).c_str() : "", WS_VISIBLE,
+                        rect.xLeft, rect.yBottom, rect.xRight - rect.xLeft,
+                        rect.yTop - rect.yBottom, hwnd, HWND_TOP, control.id, nullptr, nullptr);
     }
-}
-
-void drawSystemMenu(HPS hps, const RECTL &box)
-{
-    const RECTL face = look::drawEdge(hps, box, look::Edge::Raised);
-    look::fillRect(hps, face, look::kFace);
-    const LONG width = face.xRight - face.xLeft;
-    const LONG height = face.yTop - face.yBottom;
-    const LONG barLeft = face.xLeft + width / 4;
-    const LONG barBottom = face.yBottom + height / 2 - 1;
-    look::fillRect(hps, {barLeft, barBottom, face.xRight - width / 4, barBottom + 3},
-                   look::kDarkShadow);
-}
-
-void drawMinimizeButton(HPS hps, const RECTL &box)
-{
-    const RECTL face = look::drawEdge(hps, box, look::Edge::Raised);
-    look::fillRect(hps, face, look::kFace);
-    const LONG width = face.xRight - face.xLeft;
-    const LONG height = face.yTop - face.yBottom;
-    const LONG side = width / 3;
-    const LONG left = face.xLeft + (width - side) / 2;
-    const LONG bottom = face.yBottom + height / 4;
-    look::fillRect(hps, {left, bottom, left + side, bottom + side}, look::kDarkShadow);
 }
 
 } // namespace
@@ -121,16 +118,12 @@ void drawFrame(HPS hps, const RECTL &window, const FrameLayout &layout)
         inside = look::inset(window, layout.border);
     }
     if (!look::isEmpty(layout.titleRow)) {
-        // The title bar paints its own part of the row, the ornaments theirs.
+        // The frame controls paint their own parts of the row.
         if (look::isEmpty(layout.titleBar))
             look::fillRect(hps, layout.titleRow, look::kFace);
         inside.yTop = layout.titleRow.yBottom;
     }
     look::fillRect(hps, inside, look::kFace);
-    if (!look::isEmpty(layout.systemMenu))
-        drawSystemMenu(hps, layout.systemMenu);
-    if (!look::isEmpty(layout.minimizeButton))
-        drawMinimizeButton(hps, layout.minimizeButton);
 }
 
 MRESULT EXPENTRY frameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -140,7 +133,7 @@ MRESULT EXPENTRY frameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         create(hwnd, static_cast<const FRAMECDATA *>(PVOIDFROMMP(mp1)));
         return MRFROMLONG(FALSE);
     case WM_SIZE:
-        placeTitleBar(hwnd);
+        placeFrameControls(hwnd);
         return MRFROMLONG(0);
     case WM_PAINT: {
         look::Painting painting(hwnd);
@@ -158,19 +151,6 @@ MRESULT EXPENTRY frameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         const HWND titleBar = WinWindowFromID(hwnd, FID_TITLEBAR);
         if (titleBar != NULLHANDLE)
             WinSendMsg(titleBar, TBM_SETHILITE, mp1, MPVOID);
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    }
-    case WM_BUTTON1DOWN: {
-        const FrameLayout layout = layoutOf(hwnd);
-        const POINTL point = look::pointFromMP(mp1);
-        if (look::contains(layout.systemMenu, point)) {
-            diagnostic("WC_FRAME: the system menu is not supported");
-            return MRFROMLONG(TRUE);
-        }
-        if (look::contains(layout.minimizeButton, point)) {
-            diagnostic("WC_FRAME: minimising is not supported");
-            return MRFROMLONG(TRUE);
-        }
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
     default:

@@ -1,6 +1,6 @@
-// WC_FRAME: the dialog border and the title row. The title bar is a child
-// window (FID_TITLEBAR); the system menu and the minimise button are drawn
-// by the frame itself as ornaments at the ends of the title row.
+// WC_FRAME: the dialog border and the title row. The title bar
+// (FID_TITLEBAR), the system menu (FID_SYSMENU) and the minimise button
+// (FID_MINMAX) are child windows that the frame makes for its FCF_ flags.
 #pragma once
 
 #include <os2.h>
@@ -22,7 +22,7 @@ struct FrameLayout {
 
 FrameLayout frameLayout(const RECTL &window, ULONG style, ULONG createFlags);
 
-// The border, the face and the ornaments; the title bar draws itself.
+// The border and the face; the frame controls draw the title row.
 void drawFrame(HPS hps, const RECTL &window, const FrameLayout &layout);
 
 MRESULT EXPENTRY frameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -1,5 +1,6 @@
 #include "pm/control_state.h"
 #include "pm/controls/frame.h"
+#include "pm/controls/frame_ornaments.h"
 #include "pm/controls/listbox.h"
 #include "pm/controls/push_button.h"
 #include "pm/controls/slider.h"
@@ -15,6 +16,7 @@ void registerControlClasses()
     const ULONG windowWords = sizeof(void *);
     WinRegisterClass(NULLHANDLE, WC_FRAME, frameWindowProc, 0, windowWords);
     WinRegisterClass(NULLHANDLE, WC_TITLEBAR, titleBarWindowProc, 0, windowWords);
+    WinRegisterClass(NULLHANDLE, kFrameOrnamentClass, frameOrnamentWindowProc, 0, windowWords);
     WinRegisterClass(NULLHANDLE, WC_STATIC, staticTextWindowProc, 0, windowWords);
     WinRegisterClass(NULLHANDLE, WC_BUTTON, pushButtonWindowProc, 0, windowWords);
     WinRegisterClass(NULLHANDLE, WC_LISTBOX, listBoxWindowProc, 0, windowWords);

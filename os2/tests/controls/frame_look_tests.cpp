@@ -2,6 +2,7 @@
 
 #include "offscreen.h"
 #include "pm/controls/frame.h"
+#include "pm/controls/frame_ornaments.h"
 #include "pm/controls/look.h"
 #include "pm/controls/titlebar.h"
 
@@ -80,21 +81,34 @@ TEST(FrameLook, TheDialogBorderIsRaisedAndTheFaceIsPaleGrey)
     EXPECT_EQ(screen.rgb(kDialogBorderWidth, 40), look::kFace);
 }
 
-TEST(FrameLook, TheOrnamentsAreRaisedButtonsThatLeaveTheTitleBarsPlaceAlone)
+TEST(FrameLook, TheFrameLeavesTheTitleRowToItsControls)
 {
     Offscreen screen(200, 80);
     const FrameLayout layout =
         frameLayout(screen.rect(), FS_DLGBORDER, FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON);
     drawFrame(screen.hps(), screen.rect(), layout);
-    EXPECT_EQ(screen.rgb(layout.systemMenu.xLeft, layout.systemMenu.yBottom + 5), look::kLight);
-    EXPECT_EQ(screen.rgb(layout.minimizeButton.xRight - 1, layout.minimizeButton.yBottom + 5),
-              look::kShadow);
-    const RECTL ornamentMark{layout.systemMenu.xLeft + 2, layout.systemMenu.yBottom + 2,
-                             layout.systemMenu.xRight - 2, layout.systemMenu.yTop - 2};
-    EXPECT_FALSE(test::isEmptyRect(screen.extentOf(
-        ornamentMark, [](uint32_t rgb) { return rgb == look::kDarkShadow; })));
     EXPECT_EQ(screen.rgb(layout.titleBar.xLeft + 5, layout.titleBar.yBottom + 5),
               Offscreen::kUntouched);
+    EXPECT_EQ(screen.rgb(layout.systemMenu.xLeft + 5, layout.systemMenu.yBottom + 5),
+              Offscreen::kUntouched);
+    EXPECT_EQ(screen.rgb(100, layout.titleRow.yBottom - 1), look::kFace);
+}
+
+TEST(FrameLook, TheOrnamentsAreRaisedButtonsWithAMark)
+{
+    for (Ornament ornament : {Ornament::SystemMenu, Ornament::MinimizeButton}) {
+        Offscreen screen(titleBarHeight(), titleBarHeight());
+        drawOrnament(screen.hps(), screen.rect(), ornament);
+        EXPECT_EQ(screen.rgb(0, 5), look::kLight);
+        EXPECT_EQ(screen.rgb(titleBarHeight() - 1, 5), look::kShadow);
+        const RECTL mark = screen.extentOf(
+            look::inset(screen.rect(), 2), [](uint32_t rgb) { return rgb == look::kDarkShadow; });
+        ASSERT_FALSE(test::isEmptyRect(mark));
+        if (ornament == Ornament::SystemMenu)
+            EXPECT_GT(mark.xRight - mark.xLeft, 2 * (mark.yTop - mark.yBottom)) << "a bar";
+        else
+            EXPECT_EQ(mark.xRight - mark.xLeft, mark.yTop - mark.yBottom) << "a square";
+    }
 }
 
 } // namespace

@@ -61,10 +61,27 @@ TEST_F(FrameWindow, ATitleBarFlagMakesATitleBarAcrossTheTopInsideTheBorder)
         << "up to the minimise button";
 }
 
+TEST_F(FrameWindow, TheSystemMenuAndMinimiseButtonAreWindowsAtTheEndsOfTheTitleRow)
+{
+    createFrame(FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON);
+    const HWND systemMenu = WinWindowFromID(frame, FID_SYSMENU);
+    const HWND minimize = WinWindowFromID(frame, FID_MINMAX);
+    ASSERT_NE(systemMenu, NULLHANDLE);
+    ASSERT_NE(minimize, NULLHANDLE);
+    POINTL left{0, 0};
+    WinMapWindowPoints(systemMenu, frame, &left, 1);
+    POINTL right{controls::titleBarHeight(), 0};
+    WinMapWindowPoints(minimize, frame, &right, 1);
+    EXPECT_EQ(left.x, controls::kDialogBorderWidth);
+    EXPECT_EQ(right.x, 339 - controls::kDialogBorderWidth);
+    EXPECT_EQ(left.y, right.y);
+}
+
 TEST_F(FrameWindow, WithoutFrameControlsThereIsNoTitleBar)
 {
     createFrame(0, 216, 36);
     EXPECT_EQ(WinWindowFromID(frame, FID_TITLEBAR), NULLHANDLE);
+    EXPECT_EQ(WinWindowFromID(frame, FID_SYSMENU), NULLHANDLE);
 }
 
 TEST_F(FrameWindow, TheTitleShowsWhetherItIsSetOnTheFrameOrOnTheTitleBar)

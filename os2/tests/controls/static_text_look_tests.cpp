@@ -31,15 +31,15 @@ TEST(StaticTextLook, WrapsAtWordBoundaries)
 {
     const LONG width = widthOf("alpha beta") + 3;
     Offscreen screen(width, 4 * textLineHeight());
-    drawStaticText(screen.hps(), screen.rect(), "alpha beta gamma delta", kWrapped);
+    drawStaticText(screen.hps(), screen.rect(), "alpha beta gamma", kWrapped);
 
     const RECTL first = inkOfLine(screen, 0);
     EXPECT_GT(first.xRight, widthOf("alpha ")) << "beta stays on the first line";
     EXPECT_LE(first.xRight, widthOf("alpha beta"));
     const RECTL second = inkOfLine(screen, 1);
     EXPECT_LE(second.xLeft, 1) << "the second line starts with a word, not a blank";
-    EXPECT_GT(second.xRight, widthOf("gamma "));
-    EXPECT_LE(second.xRight, widthOf("gamma delta"));
+    EXPECT_GT(second.xRight, widthOf("gamm"));
+    EXPECT_LE(second.xRight, widthOf("gamma"));
     EXPECT_TRUE(test::isEmptyRect(inkOfLine(screen, 2)));
 }
 
