@@ -32,13 +32,19 @@ ChildTable &childTable()
     return table;
 }
 
-// A script may still be read by its interpreter when we exit; the names go
-// with us all the same.
-void removeRemainingCopies()
+// Runs when the program exits. A child started with EXEC_ASYNCRESULT leads
+// its own process group, so the terminal's Ctrl+C and hang-up no longer
+// reach it as they would reach every process of an OS/2 session: a child
+// that nobody waited for is ended here with everything it started. A
+// script's private copy goes too; an interpreter that still runs has it
+// open already.
+void endAbandonedChildren()
 {
     ChildTable &table = childTable();
     std::lock_guard<std::mutex> lock(table.mutex);
     for (auto &entry : table.children) {
+        if (entry.second.group == ProcessGroup::Own)
+            kill(-entry.first, SIGKILL);
         removePrivateCopy(entry.second.scriptCopy);
         entry.second.scriptCopy = {};
     }
@@ -68,10 +74,8 @@ RESULTCODES resultCodesOf(int status)
 
 void rememberChild(const ChildRecord &child)
 {
-    if (!child.scriptCopy.path.empty()) {
-        static std::once_flag registered;
-        std::call_once(registered, [] { std::atexit(removeRemainingCopies); });
-    }
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit(endAbandonedChildren); });
     ChildTable &table = childTable();
     std::lock_guard<std::mutex> lock(table.mutex);
     table.children[child.pid] = child;

@@ -1,9 +1,11 @@
 // Waiting for children and ending them with everything they started.
 
 #include "exec_fixture.h"
+#include "probes.h"
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 #include <unistd.h>
@@ -120,6 +122,17 @@ TEST_F(WaitAndKill, ProcessesThatAreNotOurChildrenAreRefused)
     EXPECT_EQ(DosWaitChild(DCWA_PROCESS, DCWW_NOWAIT, &ended, &endedPid, getppid()), ERROR_NO_CHILD_PROCESS);
     EXPECT_EQ(DosKillProcess(DKP_PROCESSTREE, getppid()), ERROR_INVALID_PROCID);
     EXPECT_EQ(DosKillProcess(DKP_PROCESS, getpid()), ERROR_INVALID_PROCID);
+}
+
+TEST(AbandonedChildren, ChildrenNobodyWaitedForEndWithTheProgram)
+{
+    // Their own process group keeps the terminal's signals from them.
+    const std::string output = probeOutput("abandoned-child");
+    unsigned rc = 1, child = 0, grandchild = 0;
+    ASSERT_EQ(std::sscanf(output.c_str(), "rc=%u child=%u grandchild=%u", &rc, &child, &grandchild), 3) << output;
+    ASSERT_EQ(rc, 0u);
+    EXPECT_TRUE(processHasEnded(static_cast<pid_t>(child)));
+    EXPECT_TRUE(processHasEnded(static_cast<pid_t>(grandchild)));
 }
 
 } // namespace
