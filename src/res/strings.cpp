@@ -55,6 +55,7 @@ const STRINGRES tolvaneStrings[] = {
     {IDMSG_CLEANUP_FAILED,
      "An error occurred removing the installation files from %0.\n\n"
      "Not all installation files were removed."},
+    {IDMSG_RUN_THREAD_FAILED, "The installation could not be started"},
     {IDMSG_COMMAND_TOO_LONG,
      "The command cannot be started because it is longer than the system allows:\n\n%0 %1"},
 };

@@ -12,6 +12,12 @@
 #define SYSTEM_MESSAGE_FILE "OSO001.MSG"
 /* The argument block holds the path, the arguments and three NULs. */
 #define MAX_COMMAND_CHARS (ARGBLOCKSIZE - 3)
+#define END_CHILD_POLL_MS 10
+#define END_CHILD_POLLS 500
+
+/* The child of the capturing run in progress, from its start until its
+   monitor thread has collected it; read by the clean-up after a signal. */
+static PID pidCapturedChild;
 
 PSZ SkipBlanks(PCSZ text)
 {
@@ -51,6 +57,7 @@ void APIENTRY ProcMonThread(ULONG_PTR pMonitorInfo)
 
     DosWaitChild(DCWA_PROCESS, DCWW_WAIT, pInfo->pResults, &pidEnded,
                  pInfo->pResults->codeTerminate);
+    __atomic_store_n(&pidCapturedChild, 0, __ATOMIC_SEQ_CST);
     /* Only now may the reader see the end of the stream: the result codes
        are stored, and the last write references of the installer go. */
     DosDupHandle(pInfo->hSavedStdout, &STDOUT);
@@ -226,6 +233,7 @@ int InvokeSubProgram(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszArgs, PCSZ p
         result = 0;
     } else {
         if (callback != NULL) {
+            __atomic_store_n(&pidCapturedChild, results.codeTerminate, __ATOMIC_SEQ_CST);
             result = FollowOutput(hwnd, hRead, &monitor, message, callback, pData, &setupError);
             hRead = NULLHANDLE;
         }
@@ -256,4 +264,19 @@ int InvokeSubProgram(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszArgs, PCSZ p
             DosClose(monitor.hWritePipe);
     }
     return result;
+}
+
+void EndCapturedChild(void)
+{
+    PID pid = __atomic_load_n(&pidCapturedChild, __ATOMIC_SEQ_CST);
+    if (pid == 0)
+        return;
+    DosKillProcess(DKP_PROCESSTREE, pid);
+    /* The monitor thread collects the child; a child that cannot be
+       collected must not hold the clean-up forever. */
+    for (int poll = 0; poll < END_CHILD_POLLS; poll++) {
+        if (__atomic_load_n(&pidCapturedChild, __ATOMIC_SEQ_CST) != pid)
+            return;
+        DosSleep(END_CHILD_POLL_MS);
+    }
 }

@@ -25,6 +25,10 @@ int InvokeSubProgram(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszArgs, PCSZ p
 PSZ ReadStreamLine(PSZ buffer, int size, FILE *stream);
 void APIENTRY ProcMonThread(ULONG_PTR pMonitorInfo);
 
+/* Ends the process tree of the capturing run in progress, if any, and
+   waits until its monitor thread has collected the child. */
+void EndCapturedChild(void);
+
 /* The text after any leading spaces and tabs. */
 PSZ SkipBlanks(PCSZ text);
 

@@ -6,6 +6,7 @@
 
 #include "resource_ids.h"
 #include "tolvane/globals.h"
+#include "tolvane/termination.h"
 
 static char messageText[TEXTBUFSIZE];
 static char messageResult[TEXTBUFSIZE];
@@ -39,6 +40,9 @@ LONG SubstituteMessage(HWND hwnd, PCSZ text, PSZ *inserts, PSZ result, ULONG cbR
 
 ULONG ErrorMessage(USHORT msgId, USHORT count, ...)
 {
+    /* While the process ends after a signal, only the clean-up speaks. */
+    if (SilencedByTermination())
+        return MBID_ERROR;
     PSZ inserts[MAX_MESSAGE_INSERTS] = {0};
     va_list args;
     va_start(args, count);

@@ -279,6 +279,8 @@ typedef void(APIENTRY *PFNTHREAD)(ULONG_PTR);
 APIRET APIENTRY DosCreateThread(PTID ptid, PFNTHREAD pfn, ULONG_PTR param, ULONG flag,
                                 ULONG cbStack);
 
+APIRET APIENTRY DosSleep(ULONG msec);
+
 /* Mutex semaphores. */
 #define DC_SEM_SHARED 1
 #define SEM_INDEFINITE_WAIT ((ULONG)0xFFFFFFFF)

@@ -1,0 +1,90 @@
+/*
+ * After SIGTERM, SIGABRT or SIGINT the process ends with status -1 once it
+ * has removed its files. The handler itself only writes one byte into a
+ * pipe (a single write, which is safe in a signal handler); a watcher
+ * thread turns that byte into a message for the main object window, and the
+ * main thread, which is never blocked for long, does the rest:
+ *
+ *   - it ends the running unzip process tree and waits until the child has
+ *     been collected, so that no file of the working directory is still
+ *     being written when the directory is removed;
+ *   - it answers string substitution through an object window of its own,
+ *     because the run thread's window may belong to a thread that is blocked
+ *     reading a child's output, so a clean-up failure is still reported;
+ *   - the run thread's own messages are no longer shown, and the clean-up
+ *     lock keeps its clean-up from racing this one;
+ *   - it ends the process without running static destructors under the feet
+ *     of the run thread, which may still be working.
+ */
+#include "tolvane/termination.h"
+
+#include <signal.h>
+#include <stdlib.h>
+
+#include "tolvane/child_runner.h"
+#include "tolvane/cleanup.h"
+#include "tolvane/globals.h"
+#include "tolvane/windows.h"
+
+#define WATCHER_STACK 4096
+
+static HFILE hfWakeRead = (HFILE)-1;
+static HFILE hfWakeWrite = (HFILE)-1;
+static volatile sig_atomic_t fTerminating;
+static TID tidMain;
+
+static TID CurrentThread(void)
+{
+    PTIB ptib;
+    PPIB ppib;
+    DosGetInfoBlocks(&ptib, &ppib);
+    return ptib->tib_ptib2->tib2_ultid;
+}
+
+void handler(int signalNumber)
+{
+    /* As the runtime's signal handling does: a second signal of this kind
+       meets the default action. */
+    signal(signalNumber, SIG_DFL);
+    ULONG written;
+    DosWrite(hfWakeWrite, "!", 1, &written);
+}
+
+void InstallTerminationHandlers(void)
+{
+    tidMain = CurrentThread();
+    DosCreatePipe(&hfWakeRead, &hfWakeWrite, 16);
+    signal(SIGTERM, handler);
+    signal(SIGABRT, handler);
+    signal(SIGINT, handler);
+}
+
+static void APIENTRY WatchThread(ULONG_PTR hwndMain)
+{
+    char signalByte;
+    ULONG bytesRead = 0;
+    if (DosRead(hfWakeRead, &signalByte, 1, &bytesRead) == NO_ERROR && bytesRead == 1)
+        WinPostMsg((HWND)hwndMain, WM_TERMINATION_SIGNAL, MPVOID, MPVOID);
+}
+
+void WatchForTermination(HWND hwndMain)
+{
+    TID tid;
+    DosCreateThread(&tid, WatchThread, (ULONG_PTR)hwndMain, CREATE_READY | STACK_SPARSE,
+                    WATCHER_STACK);
+}
+
+BOOL SilencedByTermination(void)
+{
+    return fTerminating && CurrentThread() != tidMain;
+}
+
+void EndAfterSignal(void)
+{
+    fTerminating = 1;
+    hwndSubStr = WinCreateWindow(HWND_OBJECT, RUN_THREAD_WINDOW_CLASS, "", 0, 0, 0, 0, 0,
+                                 HWND_OBJECT, HWND_TOP, 0, NULL, NULL);
+    EndCapturedChild();
+    CleanUp();
+    _Exit(TERMINATION_EXIT_STATUS);
+}
