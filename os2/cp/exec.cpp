@@ -190,9 +190,9 @@ using namespace os2::cp;
 
 extern "C" {
 
-// EXEC_ASYNCRESULT children lead process groups of their own, so that
-// DosKillProcess can end them with everything they started; EXEC_SYNC
-// children stay in ours and may use the terminal.
+// EXEC_ASYNCRESULT children lead sessions and process groups of their own,
+// so that DosKillProcess can end them with everything they started;
+// EXEC_SYNC children stay in ours and may use the terminal.
 APIRET APIENTRY DosExecPgm(PCHAR pObjname, LONG cbObjname, ULONG execFlag, PCSZ pArg, PCSZ pEnv, PRESULTCODES pRes,
                            PCSZ pName)
 {

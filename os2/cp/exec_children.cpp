@@ -33,7 +33,7 @@ ChildTable &childTable()
 }
 
 // Runs when the program exits. A child started with EXEC_ASYNCRESULT leads
-// its own process group, so the terminal's Ctrl+C and hang-up no longer
+// its own session, so the terminal's Ctrl+C and hang-up no longer
 // reach it as they would reach every process of an OS/2 session: a child
 // that nobody waited for is ended here with everything it started. A
 // script's private copy goes too; an interpreter that still runs has it

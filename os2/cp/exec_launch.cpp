@@ -31,8 +31,11 @@ void keepOpenAcrossExec(int descriptor)
 // calls, no allocation, nothing that another thread's lock could block.
 [[noreturn]] void becomeProgram(const ChildSetup &setup)
 {
+    // A session of its own makes the child lead its own process group too.
+    // Without a controlling terminal it can never be stopped for touching
+    // ours (a password prompt on /dev/tty fails instead of hanging us).
     if (setup.ownGroup)
-        setpgid(0, 0);
+        setsid();
     sigprocmask(SIG_SETMASK, &setup.noSignals, nullptr);
     struct sigaction defaultAction {};
     defaultAction.sa_handler = SIG_DFL;
@@ -86,13 +89,9 @@ LaunchResult launchChild(const ExecutableImage &image, char *const arguments[], 
         close(status[0]);
         return {-1, forkError};
     }
-    // Also here, so that the group exists before anyone may kill it; the
-    // call fails harmlessly once the child has done it itself and exec'd.
-    if (setup.ownGroup)
-        setpgid(pid, pid);
-
     // The status pipe closes at the exec; before that, a failed exec writes
-    // its reason.
+    // its reason. Either way the child's session and group exist by then,
+    // so nobody can try to end the group before it is there.
     int execError = 0;
     ssize_t count;
     do

@@ -7,7 +7,8 @@ namespace os2::cp {
 
 enum class ProcessGroup {
     Ours, // the child may use the terminal with us
-    Own,  // the child leads a group of its own, so its whole tree can be ended
+    Own,  // the child leads a session and process group of its own, so its
+          // whole tree can be ended and the terminal can never stop it
 };
 
 struct ExecutableImage {

@@ -67,11 +67,12 @@ std::string directoryForCopies()
 
 int payloadInMemory(const PayloadSource &source)
 {
+    const std::string name = source.name.substr(0, 200); // the kernel takes at most 249 bytes
     // Close-on-exec suits an ELF program, which the kernel holds itself; a
     // script's interpreter would find the descriptor gone.
-    int memory = memfd_create(source.name.c_str(), MFD_CLOEXEC | MFD_EXEC);
+    int memory = memfd_create(name.c_str(), MFD_CLOEXEC | MFD_EXEC);
     if (memory < 0 && errno == EINVAL)
-        memory = memfd_create(source.name.c_str(), MFD_CLOEXEC); // kernels before 6.3 know no MFD_EXEC
+        memory = memfd_create(name.c_str(), MFD_CLOEXEC); // kernels before 6.3 know no MFD_EXEC
     if (memory < 0)
         return -1;
     const int error = copyPayload(source, memory);

@@ -77,6 +77,27 @@ TEST_F(StartProgram, AsynchronousRunReturnsThePidUntilWaitedFor)
     EXPECT_EQ(run.ended.codeResult, 7u);
 }
 
+// Fields 5 and 6 of /proc/PID/stat: the process group and the session.
+std::string groupAndSession(const std::string &pid)
+{
+    return "$(cut -d' ' -f5,6 /proc/" + pid + "/stat)";
+}
+
+TEST_F(StartProgram, OnlyAsynchronousChildrenLeaveOurGroupAndTerminal)
+{
+    const std::string print = "-c \"echo $$ " + groupAndSession("$$") + "\"";
+    const std::string ours = std::to_string(getpgrp()) + " " + std::to_string(getsid(0));
+
+    const ChildRun synchronous = run(EXEC_SYNC, drivePathOf("/bin/sh"), print);
+    const std::string syncPid = synchronous.output.substr(0, synchronous.output.find(' '));
+    EXPECT_EQ(synchronous.output, syncPid + " " + ours + "\n") << "it may use the terminal with us";
+
+    const ChildRun asynchronous = run(EXEC_ASYNCRESULT, drivePathOf("/bin/sh"), print);
+    const std::string pid = std::to_string(asynchronous.started.codeTerminate);
+    EXPECT_EQ(asynchronous.output, pid + " " + pid + " " + pid + "\n")
+        << "it leads its own process group, and a session without a terminal";
+}
+
 TEST_F(StartProgram, ArgumentsAreSplitAndDrivePathsBecomeHostPaths)
 {
     writeFile("d/data/file.txt", "x");
@@ -148,12 +169,15 @@ TEST_F(StartProgram, ChildrenGetOnlyTheStandardHandles)
     EXPECT_EQ(run.output, "0\n1\n2\n");
 }
 
-TEST_F(StartProgram, ChildRunsInTheCurrentDirectory)
+TEST_F(StartProgram, ChildRunsInTheCurrentDirectoryWhereARelativeProgramIsFound)
 {
     writeFile("d/work/marker", "x");
+    writeFile("d/work/install.sh", "#!/bin/sh\nls\n", true);
     ASSERT_EQ(DosSetDefaultDisk(4), NO_ERROR);
     ASSERT_EQ(DosSetCurrentDir("D:\\WORK"), NO_ERROR);
-    EXPECT_EQ(run(EXEC_SYNC, drivePathOf("/bin/sh"), "-c \"ls\"").output, "marker\n");
+    const ChildRun run = this->run(EXEC_SYNC, "install.sh", "");
+    ASSERT_EQ(run.rc, NO_ERROR);
+    EXPECT_EQ(run.output, "install.sh\nmarker\n");
 }
 
 } // namespace
