@@ -66,8 +66,9 @@ int FormatUnzipCommand(PSZ buffer, ULONG cbBuffer, int kind, int operation, PCSZ
             return 1;
     }
     buffer[0] = '\0';
-    Log("Error: the unzip command for %s and %s does not fit in %d bytes\n\n", pszArchive,
-        pszMembers, (int)cbBuffer);
+    Log("Error: the unzip command for %s with a member selection of %d characters does not fit "
+        "in %d bytes\n\n",
+        pszArchive, (int)strlen(pszMembers), (int)cbBuffer);
     ErrorMessage(IDMSG_COMMAND_TOO_LONG, 2, pszArchive, pszMembers);
     return 0;
 }
