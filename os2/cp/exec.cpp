@@ -71,19 +71,24 @@ std::string fileNameOf(const std::string &path)
     return path.substr(path.find_last_of('/') + 1);
 }
 
-APIRET startFromImage(const StartRequest &request, const ExecutableImage &image, Started &started)
+LaunchResult launch(const StartRequest &request, const ExecutableImage &image)
 {
-    const LaunchResult launch =
-        launchChild(image, request.command.arguments(), request.command.environment(), request.group);
-    if (launch.error != 0)
-        return errorFromErrno(launch.error);
-    started.pid = launch.pid;
+    return launchChild(image, request.command.arguments(), request.command.environment(), request.group);
+}
+
+APIRET outcomeOf(const LaunchResult &launched, Started &started)
+{
+    if (launched.error != 0)
+        return errorFromErrno(launched.error);
+    started.pid = launched.pid;
     return NO_ERROR;
 }
 
 // An ELF copy can go as soon as the kernel has loaded it; a script's
 // interpreter reads its file by name, so that copy stays until the end.
-APIRET startFromPrivateCopy(const StartRequest &request, const PayloadSource &payload, bool script,
+enum class CopyNeeded { UntilStarted, UntilEnded };
+
+APIRET startFromPrivateCopy(const StartRequest &request, const PayloadSource &payload, CopyNeeded needed,
                             Started &started)
 {
     PrivateCopy copy;
@@ -94,12 +99,12 @@ APIRET startFromPrivateCopy(const StartRequest &request, const PayloadSource &pa
     image.path = copy.path.c_str();
     // Another thread's fork may briefly hold the copy's write handle open.
     for (int attempt = 0; attempt < 20; ++attempt) {
-        rc = startFromImage(request, image, started);
+        rc = outcomeOf(launch(request, image), started);
         if (rc != ERROR_SHARING_VIOLATION)
             break;
         usleep(10000);
     }
-    if (rc == NO_ERROR && script)
+    if (rc == NO_ERROR && needed == CopyNeeded::UntilEnded)
         started.scriptCopy = copy;
     else
         removePrivateCopy(copy);
@@ -111,27 +116,23 @@ APIRET startFromMemory(const StartRequest &request, const PayloadSource &payload
     forbidden = false;
     const int memory = payloadInMemory(payload);
     if (memory < 0) {
-        forbidden = memoryFilesForbidden(errno);
-        return errorFromErrno(errno);
+        const int error = errno;
+        forbidden = memoryFilesForbidden(error);
+        return errorFromErrno(error);
     }
     const OpenFile memoryFile(memory);
     ExecutableImage image;
     image.descriptor = memory;
-    const LaunchResult launch =
-        launchChild(image, request.command.arguments(), request.command.environment(), request.group);
-    if (launch.error != 0) {
-        forbidden = memoryFilesForbidden(launch.error);
-        return errorFromErrno(launch.error);
-    }
-    started.pid = launch.pid;
-    return NO_ERROR;
+    const LaunchResult launched = launch(request, image);
+    forbidden = memoryFilesForbidden(launched.error);
+    return outcomeOf(launched, started);
 }
 
 APIRET startDressed(const StartRequest &request, int module, const ProgramFile &program, Started &started)
 {
     const PayloadSource payload{module, program.payloadOffset, program.payloadLength, fileNameOf(request.hostPath)};
     if (program.form == ProgramForm::DressedScript)
-        return startFromPrivateCopy(request, payload, true, started);
+        return startFromPrivateCopy(request, payload, CopyNeeded::UntilEnded, started);
     if (!memoryFilesDisabled()) {
         bool forbidden = false;
         const APIRET rc = startFromMemory(request, payload, started, forbidden);
@@ -142,7 +143,7 @@ APIRET startDressed(const StartRequest &request, int module, const ProgramFile &
             os2::diagnostic("This host does not run programs from memory files; using private copies");
         });
     }
-    return startFromPrivateCopy(request, payload, false, started);
+    return startFromPrivateCopy(request, payload, CopyNeeded::UntilStarted, started);
 }
 
 APIRET startProgram(PCSZ programName, PCSZ argumentBlock, PCSZ environmentBlock, ProcessGroup group,
@@ -171,7 +172,7 @@ APIRET startProgram(PCSZ programName, PCSZ argumentBlock, PCSZ environmentBlock,
         return startDressed(request, file.get(), examined, started);
     ExecutableImage image;
     image.path = program.path.c_str();
-    return startFromImage(request, image, started);
+    return outcomeOf(launch(request, image), started);
 }
 
 void reportFailingModule(PCHAR objectName, LONG size, PCSZ programName)
