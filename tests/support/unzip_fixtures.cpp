@@ -1,6 +1,7 @@
 #include "support/unzip_fixtures.h"
 
 #include <fcntl.h>
+#include <filesystem>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,6 +68,9 @@ void buildArchive(const std::string &archivePath, const std::vector<ArchiveMembe
         } else {
             makeHostDirectories(path.substr(0, path.rfind('/')));
             writeHostFile(path, member.content);
+            if (member.executable)
+                std::filesystem::permissions(path, std::filesystem::perms::owner_exec,
+                                             std::filesystem::perm_options::add);
         }
         arguments.push_back(member.name);
     }

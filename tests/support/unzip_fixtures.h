@@ -15,6 +15,7 @@ namespace tolvane::test {
 struct ArchiveMember {
     std::string name;    // a name ending in "/" is a directory entry
     std::string content;
+    bool executable = false;
 };
 
 // Writes the members into a staging directory next to the archive and zips

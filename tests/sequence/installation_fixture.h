@@ -1,0 +1,51 @@
+// An installation as a user runs it: a product archive, the real Info-ZIP
+// UnZip dressed as an OS/2 module, simulated drives C: and D:, and the real
+// installer started as a process with options U, Z and L.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/installer_process.h"
+#include "support/simulated_drives.h"
+#include "support/unzip_fixtures.h"
+
+namespace tolvane::test {
+
+class Installation : public ::testing::Test {
+protected:
+    Installation();
+
+    // A product whose install program writes what it was given (working
+    // directory, arguments, the two variables) into reportPath(), then runs
+    // the extra shell lines.
+    void buildProduct(const std::string &config, const std::string &extraScriptLines = "",
+                      const std::vector<ArchiveMember> &extraMembers = {});
+    std::string productConfig(const std::string &extraLines = "") const;
+
+    // The installer with /U, /Z and /L, the drives, headless, and the extra
+    // arguments and environment entries.
+    std::vector<std::string> command(const std::vector<std::string> &extraArguments = {}) const;
+    std::vector<std::string> environment(const std::vector<std::string> &extra = {}) const;
+
+    // An automation script for the installer, written next to the drives.
+    std::string automationScript(const std::vector<std::string> &steps) const;
+
+    // Asserts that no temporary file or directory of the installer is left
+    // on any drive.
+    void expectNothingLeft() const;
+
+    std::string readReport() const;
+    std::string readLog() const;
+
+    SimulatedDrives drives;
+    std::string archivePath;
+    std::string unzipPath;
+    std::string reportPath;
+    std::string logPath;
+    std::string markerPath; // touched by the install program when asked
+};
+
+} // namespace tolvane::test
