@@ -47,6 +47,7 @@ void fillRect(HPS hps, const RECTL &rect, uint32_t rgb)
 {
     if (isEmpty(rect))
         return;
+    useRgbColors(hps); // the colour is RGB whatever the space was set to
     GpiSetColor(hps, static_cast<LONG>(rgb));
     POINTL lowerLeft{rect.xLeft, rect.yBottom};
     POINTL upperRight{rect.xRight - 1, rect.yTop - 1}; // GpiBox includes its corner

@@ -41,7 +41,8 @@ POINTL pointFromMP(MPARAM mp);
 RECTL inset(const RECTL &rect, LONG by);
 RECTL intersection(const RECTL &a, const RECTL &b);
 
-// Rectangles are inclusive-exclusive, as window rectangles are.
+// Rectangles are inclusive-exclusive, as window rectangles are. The space
+// is left in RGB mode.
 void fillRect(HPS hps, const RECTL &rect, uint32_t rgb);
 // A band of the given thickness along the inside of the rectangle.
 void frameRect(HPS hps, const RECTL &rect, uint32_t rgb, LONG thickness);

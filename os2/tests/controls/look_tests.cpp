@@ -59,6 +59,13 @@ TEST(Edges, FillRectCoversExactlyItsInclusiveExclusiveRectangle)
     EXPECT_EQ(filled.yTop, 7);
 }
 
+TEST(Edges, FillRectTakesAnRgbValueEvenInASpaceThatUsesColourIndexes)
+{
+    Offscreen screen(4, 4);
+    fillRect(screen.hps(), screen.rect(), kFace);
+    EXPECT_EQ(screen.rgb(2, 2), kFace);
+}
+
 TEST(Edges, ClippingToARectangleKeepsDrawingInsideItAndEndsWithTheScope)
 {
     Offscreen screen(10, 10);
