@@ -4,6 +4,14 @@
 
 namespace tolvane::test {
 
+std::vector<ArchiveMember> membersOutgrowingThePipe()
+{
+    std::vector<ArchiveMember> members;
+    for (int i = 0; i < 3000; i++)
+        members.push_back({"many/member-with-a-long-name-" + std::to_string(i) + ".txt", "x\n"});
+    return members;
+}
+
 Installation::Installation()
     : drives({{'C', ""}, {'D', ""}}),
       archivePath(drives.outside("product.zip")),

@@ -14,6 +14,11 @@
 
 namespace tolvane::test {
 
+// Enough members that UnZip's extraction output outgrows the pipe: while the
+// cancel question is open the reading stands still and UnZip waits, still
+// running.
+std::vector<ArchiveMember> membersOutgrowingThePipe();
+
 class Installation : public ::testing::Test {
 protected:
     Installation();

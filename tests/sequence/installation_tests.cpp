@@ -121,19 +121,9 @@ TEST_F(Installation, CancelledDriveDialogEndsWithoutAMessage)
     expectNothingLeft();
 }
 
-// Enough members that UnZip's output outgrows the pipe: while the question
-// is open the reading stands still and UnZip waits, still running.
-std::vector<ArchiveMember> manyMembers()
-{
-    std::vector<ArchiveMember> members;
-    for (int i = 0; i < 3000; i++)
-        members.push_back({"many/member-with-a-long-name-" + std::to_string(i) + ".txt", "x\n"});
-    return members;
-}
-
 TEST_F(Installation, CancelConfirmedDuringExtractionEndsUnzipAndRunsNoInstallProgram)
 {
-    buildProduct(productConfig(), "", manyMembers());
+    buildProduct(productConfig(), "", membersOutgrowingThePipe());
     const std::string script = automationScript(
         {"wait Extracting installation files...", "click Cancel",
          "wait Are you sure you want to cancel the installation program?", "click Yes",

@@ -1,0 +1,67 @@
+// SIGINT and SIGTERM at the points where an installation waits: the drive
+// dialog, an extraction held up by the cancel question, the install
+// program. The process ends with status 255 and leaves nothing on disk.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "installation_fixture.h"
+
+namespace tolvane::test {
+namespace {
+
+constexpr int kStatusAfterSignal = 255;
+
+TEST_F(Installation, SigintWhileTheDriveDialogIsUpRemovesTheUnzipCopy)
+{
+    buildProduct(productConfig());
+    const std::string setupPath = drives.outside("setup.exe");
+    writeSelfExtractingFile(setupPath,
+                            dress::dressProgramFile(installerProgram(),
+                                                    {"TOLVANE", dress::ModuleForm::LxNonResidentNames, ""}),
+                            dressedUnzip(dress::ModuleForm::LxNonResidentNames).bytes, archivePath);
+    const std::string ready = drives.outside("dialog-up.png");
+    InstallerProcess installer(
+        {installerProgram(), "/P"},
+        environment({"OS2_PROGRAM_IMAGE=" + setupPath,
+                     "OS2_AUTOMATION=" + automationScript({"wait Update List", "screenshot " + ready})}));
+    ASSERT_TRUE(waitForHostObject(ready));
+    ASSERT_FALSE(temporaryNamesIn(drives.root('C')).empty()) << "the unzip copy exists meanwhile";
+
+    installer.sendSignal(SIGINT);
+    EXPECT_EQ(installer.waitForExit(), kStatusAfterSignal);
+    EXPECT_EQ(temporaryNamesIn(drives.root('C')), std::vector<std::string>{});
+}
+
+TEST_F(Installation, SigtermDuringExtractionEndsUnzipAndRemovesTheWorkingDirectory)
+{
+    buildProduct(productConfig(), "", membersOutgrowingThePipe());
+    const std::string questionOpen = drives.outside("question.png");
+    InstallerProcess installer(
+        command(), environment({"OS2_AUTOMATION=" +
+                                automationScript({"wait Extracting installation files...", "click Cancel",
+                                                  "wait Are you sure*", "screenshot " + questionOpen})}));
+    ASSERT_TRUE(waitForHostObject(questionOpen));
+    ASSERT_FALSE(temporaryNamesIn(drives.root('C')).empty()) << "the working directory exists";
+
+    installer.sendSignal(SIGTERM);
+    EXPECT_EQ(installer.waitForExit(), kStatusAfterSignal);
+    EXPECT_FALSE(hostObjectExists(reportPath));
+    expectNothingLeft();
+}
+
+TEST_F(Installation, SigintDuringTheInstallProgramRemovesTheWorkingDirectory)
+{
+    buildProduct(productConfig(), "echo $$ >\"$MARKER\"\nexec sleep 30\n");
+    InstallerProcess installer(command(), environment());
+    ASSERT_TRUE(waitForHostObject(markerPath));
+
+    installer.sendSignal(SIGINT);
+    EXPECT_EQ(installer.waitForExit(), kStatusAfterSignal);
+    expectNothingLeft();
+    kill(std::atoi(readHostFile(markerPath).c_str()), SIGKILL);
+}
+
+} // namespace
+} // namespace tolvane::test
