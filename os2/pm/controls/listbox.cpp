@@ -45,7 +45,6 @@ struct ListState {
 
 enum class Draw { Full, HighlightChange };
 enum class Reveal { No, Yes };
-enum class Notify { No, Yes };
 
 // Item indexes travel as signed 16-bit values in the low half of mp1.
 LONG indexFrom(MPARAM mp)
@@ -98,18 +97,13 @@ ScrollRange horizontalRange(const ListLayout &layout, const ListState &state)
     return {state.scrollX, interiorWidth(layout), state.widest()};
 }
 
-// Keeps the first row and the horizontal offset inside their ranges;
-// reports whether either moved.
-bool clampScrolling(const ListLayout &layout, ListState &state)
+// Keeps the first row and the horizontal offset inside their ranges.
+void clampScrolling(const ListLayout &layout, ListState &state)
 {
-    const LONG top = std::clamp<LONG>(state.top, 0,
-                                      std::max<LONG>(0, state.count() - rowsInView(layout, state)));
-    const LONG scrollX =
-        std::clamp<LONG>(state.scrollX, 0, std::max<LONG>(0, state.widest() - interiorWidth(layout)));
-    const bool moved = top != state.top || scrollX != state.scrollX;
-    state.top = top;
-    state.scrollX = scrollX;
-    return moved;
+    state.top = std::clamp<LONG>(state.top, 0,
+                                 std::max<LONG>(0, state.count() - rowsInView(layout, state)));
+    state.scrollX = std::clamp<LONG>(state.scrollX, 0,
+                                     std::max<LONG>(0, state.widest() - interiorWidth(layout)));
 }
 
 // The whole row of an item, as wide as the widest item, shifted by the
@@ -147,10 +141,8 @@ void drawItem(HWND hwnd, HPS hps, ListState &state, const ListLayout &layout, LO
         return;
     look::ClipToRect clip(hps, visible);
     const ULONG selected = index == state.selected;
-    if (draw == Draw::Full) {
-        look::useRgbColors(hps);
+    if (draw == Draw::Full)
         look::fillRect(hps, visible, look::kWindow);
-    }
     if (styleOf(hwnd) & LS_OWNERDRAW) {
         OWNERITEM item{};
         item.hwnd = hwnd;
@@ -173,10 +165,8 @@ void drawItem(HWND hwnd, HPS hps, ListState &state, const ListLayout &layout, LO
         }
         if (!state.valid(index)) // the owner changed the list meanwhile
             return;
-        if (draw == Draw::HighlightChange) {
-            look::useRgbColors(hps);
+        if (draw == Draw::HighlightChange)
             look::fillRect(hps, visible, look::kWindow);
-        }
     }
     drawItemText(hps, hwnd, row, state.items[index].text);
     if (selected)
@@ -207,7 +197,8 @@ bool scrollIntoView(const ListLayout &layout, ListState &state, LONG index)
     return true;
 }
 
-void select(HWND hwnd, ListState &state, LONG index, Reveal reveal, Notify notify)
+// Every change of the selection is drawn and reported, LM_SELECTITEM's too.
+void select(HWND hwnd, ListState &state, LONG index, Reveal reveal)
 {
     if (index == state.selected)
         return;
@@ -219,8 +210,7 @@ void select(HWND hwnd, ListState &state, LONG index, Reveal reveal, Notify notif
         drawHighlightChange(hwnd, state, previous);
         drawHighlightChange(hwnd, state, index);
     }
-    if (notify == Notify::Yes)
-        notifyOwner(hwnd, LN_SELECT);
+    notifyOwner(hwnd, LN_SELECT);
 }
 
 void measure(HWND hwnd, ListState &state, LONG index)
@@ -285,7 +275,7 @@ void click(HWND hwnd, ListState &state, POINTL point)
     const ListLayout layout = layoutOf(hwnd, state);
     const LONG index = itemAt(layout, state, point);
     if (index != LIT_NONE)
-        select(hwnd, state, index, Reveal::No, Notify::Yes);
+        select(hwnd, state, index, Reveal::No);
     else
         scrollByBar(hwnd, state, layout, point);
 }
@@ -295,7 +285,7 @@ void doubleClick(HWND hwnd, ListState &state, POINTL point)
     const LONG index = itemAt(layoutOf(hwnd, state), state, point);
     if (index == LIT_NONE)
         return click(hwnd, state, point); // a second click on a scroll bar scrolls again
-    select(hwnd, state, index, Reveal::No, Notify::Yes);
+    select(hwnd, state, index, Reveal::No);
     notifyOwner(hwnd, LN_ENTER);
 }
 
@@ -319,7 +309,7 @@ bool key(HWND hwnd, ListState &state, MPARAM mp1, MPARAM mp2)
     if (state.selected != LIT_NONE)
         index = std::clamp<LONG>(state.selected + (virtualKey == VK_DOWN ? 1 : -1), 0,
                                  state.count() - 1);
-    select(hwnd, state, index, Reveal::Yes, Notify::Yes);
+    select(hwnd, state, index, Reveal::Yes);
     return true;
 }
 
@@ -411,15 +401,15 @@ MRESULT setItemText(HWND hwnd, ListState &state, LONG index, const char *text)
 MRESULT selectItem(HWND hwnd, ListState &state, LONG index, bool selecting)
 {
     if (index == LIT_NONE && !selecting) {
-        select(hwnd, state, LIT_NONE, Reveal::No, Notify::Yes);
+        select(hwnd, state, LIT_NONE, Reveal::No);
         return MRFROMLONG(TRUE);
     }
     if (!state.valid(index))
         return MRFROMLONG(FALSE);
     if (selecting)
-        select(hwnd, state, index, Reveal::No, Notify::Yes);
+        select(hwnd, state, index, Reveal::No);
     else if (state.selected == index)
-        select(hwnd, state, LIT_NONE, Reveal::No, Notify::Yes);
+        select(hwnd, state, LIT_NONE, Reveal::No);
     return MRFROMLONG(TRUE);
 }
 
