@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "drvutils/temp_names.h"
@@ -12,16 +11,19 @@
 #include "support/case_names.h"
 #include "support/environment_override.h"
 #include "support/frozen_counter.h"
+#include "support/message_box_capture.h"
 #include "support/placeholders.h"
 #include "support/simulated_drives.h"
+#include "tolvane/globals.h"
 
 using tolvane::test::CapturedLog;
 using tolvane::test::EnvironmentOverride;
 using tolvane::test::FrozenMillisecondCounter;
-using tolvane::test::withPlaceholder;
 using tolvane::test::makeHostDirectories;
+using tolvane::test::MessageBoxCapture;
 using tolvane::test::SimulatedDrive;
 using tolvane::test::SimulatedDrives;
+using tolvane::test::withPlaceholder;
 
 namespace {
 
@@ -163,39 +165,30 @@ TEST_P(MakeTempFilePlaces, takeTheFirstPlaceThatHoldsTheFileAtItsFullSize)
 INSTANTIATE_TEST_SUITE_P(Table, MakeTempFilePlaces, ::testing::ValuesIn(places),
                          tolvane::test::NameFromBehaviour());
 
-// Headless, a message box writes its text to the standard error that the
-// process started with, so the case where nothing works runs as a child
-// process whose standard error the parent reads.
-void makeTempFileWhereNothingWorks()
-{
-    int exitCode = 1;
-    {
-        std::string suffix;
-        const Placed placed = makeTempFileIn(
-            {{{'C', "fs=HPFS,readonly"}, {'D', "fs=FAT,removable,notready"}}, "D:\\", std::nullopt,
-             {}, "C:\\"},
-            suffix);
-        const std::string expectedLog = withPlaceholder(
-            "Unable to find temp file name: Error 21 from DosFindFirst\n"
-            "Drive C: type = 3, File system driver name = HPFS\n"
-            "Drive C: is not removeable\n"
-            "Unable to create file C:\\TEMP{suffix}:\nError 5 from DosOpen\n\n"
-            "Drive D: type = 0, File system driver name = \n"
-            "Unable to create file TEMP{suffix}:\nError 5 from DosOpen\n\n",
-            "{suffix}", suffix);
-        fprintf(stderr, "\nhandle %lu, path \"%s\", log %s\n", (unsigned long)placed.handle,
-                placed.path.c_str(), placed.log == expectedLog ? "as expected" : placed.log.c_str());
-        exitCode = 0;
-    }
-    fflush(stderr);
-    _exit(exitCode);
-}
-
 TEST(MakeTempFileNowhere, showsInsufficientDiskSpaceAndGivesNoFile)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(makeTempFileWhereNothingWorks(), ::testing::ExitedWithCode(0),
-                "Insufficient disk space(.|\n)*handle 0, path \"\", log as expected");
+    EnvironmentOverride headless("OS2_DISPLAY", std::string("headless"));
+    MessageBoxCapture messageBoxes;
+    const std::string savedTitle = title;
+    snprintf(title, sizeof title, "Product Setup");
+    std::string suffix;
+
+    const Placed placed =
+        makeTempFileIn({{{'C', "fs=HPFS,readonly"}, {'D', "fs=FAT,removable,notready"}}, "D:\\",
+                        std::nullopt, {}, "C:\\"},
+                       suffix);
+
+    EXPECT_EQ(placed.handle, 0u);
+    EXPECT_EQ(placed.path, "");
+    EXPECT_EQ(messageBoxes.text(), "Product Setup: Insufficient disk space\n");
+    EXPECT_EQ(placed.log, withPlaceholder("Unable to find temp file name: Error 21 from DosFindFirst\n"
+                                          "Drive C: type = 3, File system driver name = HPFS\n"
+                                          "Drive C: is not removeable\n"
+                                          "Unable to create file C:\\TEMP{suffix}:\nError 5 from DosOpen\n\n"
+                                          "Drive D: type = 0, File system driver name = \n"
+                                          "Unable to create file TEMP{suffix}:\nError 5 from DosOpen\n\n",
+                                          "{suffix}", suffix));
+    snprintf(title, sizeof title, "%s", savedTitle.c_str());
 }
 
 } // namespace

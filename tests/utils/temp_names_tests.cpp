@@ -18,11 +18,11 @@
 
 using tolvane::test::CapturedLog;
 using tolvane::test::FrozenMillisecondCounter;
-using tolvane::test::withPlaceholder;
 using tolvane::test::hostObjectExists;
 using tolvane::test::makeHostDirectories;
 using tolvane::test::readHostFile;
 using tolvane::test::SimulatedDrives;
+using tolvane::test::withPlaceholder;
 using tolvane::test::writeHostFile;
 
 namespace {
