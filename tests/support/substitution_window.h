@@ -1,8 +1,8 @@
 // The run thread's side of the installer for one test: a message queue on
-// the test's thread, the program's module handle (hmod) and a title, and an
-// object window in hwndSubStr that answers WM_SUBSTITUTESTRING from the
-// array of strings whose address stands in its window word 0, as the run
-// thread's own object window does. Everything is put back afterwards.
+// the test's thread, the program's module handle (hmod) and a title, and the
+// run thread's object window (class TOLVANERUNTHREAD) in hwndSubStr, which
+// answers the substitution requests of message texts. Everything is put
+// back afterwards.
 #pragma once
 
 #include <os2.h>
