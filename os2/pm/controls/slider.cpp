@@ -124,10 +124,8 @@ MRESULT setInfo(HWND hwnd, SliderState &state, MPARAM mp1, MPARAM mp2)
         wanted.breadth = breadth;
         const RECTL after = geometryOf(hwnd, wanted).shaft;
         state.breadth = after.yTop - after.yBottom;
-        if (after.yTop - after.yBottom != before.yTop - before.yBottom) {
-            state.armPixels = std::min(state.armPixels, geometryOf(hwnd, state).range);
+        if (after.yTop - after.yBottom != before.yTop - before.yBottom)
             WinInvalidateRect(hwnd, nullptr, FALSE);
-        }
         return MRFROMLONG(TRUE);
     }
     if (attribute == SMA_SLIDERARMPOSITION) {
