@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <optional>
 #include <regex>
 #include <set>
 #include <string>
