@@ -14,6 +14,10 @@
 #include "support/simulated_drives.h"
 #include "support/substitution_window.h"
 
+// The task list has no query among the calls the installer makes; the
+// layer's own view of it shows the entry the dialog added.
+#include "../../os2/pm/switch_list.h"
+
 using namespace tolvane::test;
 
 namespace {
@@ -120,6 +124,31 @@ TEST_F(DriveDialog, enablesOkBySelectionOnlyAndUpdateListRescansAndDisablesItAga
     EXPECT_TRUE(run.moments[3].okEnabled);
     EXPECT_EQ(run.result, static_cast<ULONG>(DID_OK));
     EXPECT_EQ(run.driveIndex, 0u);
+}
+
+TEST(DriveDialogTaskList, entryCarriesTheTitleCutToItsFieldWithAnEllipsis)
+{
+    const std::string longTitle =
+        "Tolvane Sample Product 2.0 with Documentation, Examples and Sources";
+    ASSERT_GT(longTitle.size(), 63u);
+    SubstitutionWindow runThread(longTitle.c_str());
+    SimulatedDrives drives({{'C', "fs=HPFS,free=10240"}});
+
+    const DriveDialogRun run = runDriveDialog({1024, {"wait Update List", "click Cancel"}});
+
+    ASSERT_TRUE(run.scriptCompleted);
+    EXPECT_EQ(run.title, longTitle) << "the title bar has room for the whole title";
+    const std::vector<SWCNTRL> entries = os2::pm::switchEntries();
+    ASSERT_FALSE(entries.empty());
+    const SWCNTRL &entry = entries.back();
+    PPIB process = nullptr;
+    PTIB thread = nullptr;
+    DosGetInfoBlocks(&thread, &process);
+    EXPECT_EQ(entry.hwnd, run.dialog);
+    EXPECT_EQ(entry.idProcess, process->pib_ulpid);
+    EXPECT_EQ(entry.uchVisibility, static_cast<ULONG>(SWL_VISIBLE));
+    EXPECT_EQ(entry.fbJump, static_cast<ULONG>(SWL_JUMPABLE));
+    EXPECT_STREQ(entry.szSwtitle, "Tolvane Sample Product 2.0 with Documentation, Examples and...");
 }
 
 struct ConfirmationCase {

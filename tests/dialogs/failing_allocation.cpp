@@ -23,7 +23,8 @@ void failNextZeroFilledAllocation(std::size_t size)
 
 extern "C" void *calloc(std::size_t count, std::size_t size)
 {
-    if (failingSize != 0 && count == 1 && size == failingSize) {
+    if (failingSize != 0 && count == 1 &&
+        (size == failingSize || failingSize == tolvane::test::kAnySize)) {
         failingSize = 0;
         errno = ENOMEM;
         return nullptr;

@@ -5,9 +5,12 @@
 #include <string>
 #include <thread>
 
+#include "failing_allocation.h"
 #include "progress/progress_dialog.h"
 #include "resource_ids.h"
 #include "support/automation_script.h"
+#include "support/captured_log.h"
+#include "support/message_box_capture.h"
 #include "support/scratch_directory.h"
 #include "support/screenshot_image.h"
 #include "support/substitution_window.h"
@@ -326,6 +329,37 @@ const CancelCase cancelCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Answers, CancelQuestion, ::testing::ValuesIn(cancelCases),
                          [](const auto &info) { return std::string(info.param.behaviour); });
+
+// The progress dialog whose window data cannot be allocated: the first
+// allocation it makes at WM_INITDLG fails.
+MRESULT EXPENTRY progressDialogWithoutMemory(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_INITDLG)
+        failNextZeroFilledAllocation(kAnySize);
+    return fnwpProgressDlgProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(ProgressDialogTest, withoutWindowDataStaysAtTheStartAndAsksNothing)
+{
+    CapturedLog log;
+    MessageBoxCapture messageBoxes;
+    const HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, progressDialogWithoutMemory, hmod,
+                                   IDD_PROGRESS, &control_);
+    ASSERT_NE(dialog, 0u);
+    WinShowWindow(dialog, TRUE);
+
+    host(dialog, [&](RunThreadSide &side) {
+        side.update(42, "docs/readme.txt");
+        EXPECT_EQ(side.arm().first, 0);
+        EXPECT_EQ(side.memberLine(), "");
+        AutomationScript user({"click Cancel", "screenshot " + pictures_.path("asked.png")});
+        EXPECT_TRUE(user.completed());
+    });
+
+    EXPECT_EQ(messageBoxes.text(), "") << "Cancel asks nothing";
+    EXPECT_EQ(cancelFlag_, 0u);
+    EXPECT_EQ(log.text(), "Unable to allocate the data of the progress dialog\n");
+}
 
 std::string titleBarText(HWND dialog)
 {

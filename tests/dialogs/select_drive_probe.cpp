@@ -95,6 +95,7 @@ MRESULT EXPENTRY probedSelectDrive(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
     switch (msg) {
     case WM_INITDLG:
+        activeProbe->run->dialog = hwnd;
         noteMoment(hwnd, "initialised");
         activeProbe->run->explanation = windowText(WinWindowFromID(hwnd, IDC_EXPLANATION));
         activeProbe->run->title = windowText(WinWindowFromID(hwnd, FID_TITLEBAR));

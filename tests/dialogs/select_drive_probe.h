@@ -54,6 +54,7 @@ struct DriveDialogScene {
 };
 
 struct DriveDialogRun {
+    HWND dialog = 0;
     ULONG result = 0;
     ULONG driveIndex = 99; // untouched unless the dialog stores a drive
     std::vector<DialogMoment> moments;
