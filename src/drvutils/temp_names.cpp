@@ -69,10 +69,9 @@ static APIRET CreateTempObject(TempObjectKind kind, PSZ pszPath, ULONG cbPath, P
         return ERROR_INVALID_PARAMETER;
 
     /* The test above leaves room for every piece copied here. */
-    size_t length = 0;
+    size_t length = dirLength;
     if (dirLength > 0)
         memcpy(pszPath, pszDir, dirLength);
-    length = dirLength;
     if (length > 0 && pszPath[length - 1] != '\\')
         pszPath[length++] = '\\';
     if (prefixLength > 0)
@@ -163,7 +162,6 @@ static BOOL TryCurrentDirectory(PSZ pszPath, ULONG cbInitial, PHFILE phFile)
     Log("Unable to make %s a full path\n", relativePath);
     DosClose(*phFile);
     DosDelete(relativePath);
-    pszPath[0] = '\0';
     return FALSE;
 }
 
