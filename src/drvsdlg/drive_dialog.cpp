@@ -131,8 +131,9 @@ void UpdateDrivesList(HWND hwndList, HWND hwndSubst, HMODULE hmodRes)
     }
 }
 
-/* Needed kilobytes are rounded to the nearest, unlike free space, so that a
-   need of a few bytes never reads as 0 KB. */
+/* The need is shown rounded to the nearest kilobyte by the figure's
+   formatting; only free space, which must never be overstated, is rounded
+   down. */
 static void SetExplanation(HWND hwnd, HAB hab, PSELECTDRIVEPARAMS pParams)
 {
     static const ULONG appendedMessages[] = {

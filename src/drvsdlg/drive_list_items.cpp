@@ -134,7 +134,7 @@ static HRGN ClipToRow(POWNERITEM pItem, PHRGN phrgnOld)
     return hrgnRow;
 }
 
-static void DrawIcon(POWNERITEM pItem, PLISTBOXICONS pIcons, LONG itemHeight, HRGN *phrgnRow,
+static void DrawIcon(POWNERITEM pItem, PLISTBOXICONS pIcons, LONG itemHeight, PHRGN phrgnRow,
                      PHRGN phrgnOld)
 {
     LONG iconIndex = LONGFROMMR(
@@ -209,8 +209,11 @@ BOOL DrawListItem(POWNERITEM pItem, BOOL fDraw)
     memset(text, 0, sizeof(text));
     LONG length = LONGFROMMR(WinSendMsg(pItem->hwnd, LM_QUERYITEMTEXT,
                                         MPFROM2SHORT(pItem->idItem, sizeof(text)), MPFROMP(text)));
-    if (length < 0 || length >= (LONG)sizeof(text))
-        length = length < 0 ? 0 : (LONG)sizeof(text) - 1;
+    /* An entry whose text cannot be had is laid out as an empty one. */
+    if (length < 0)
+        length = 0;
+    if (length >= (LONG)sizeof(text))
+        length = (LONG)sizeof(text) - 1;
     text[length] = '\0';
 
     PCCH tab = strchr(text, '\t');
