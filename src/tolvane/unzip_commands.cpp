@@ -86,10 +86,14 @@ static int IsUnzipOptionVariable(PCSZ entry)
 
 PCSZ UnzipEnvironment(void)
 {
+    /* The process environment does not change while the installer runs:
+       one block serves every run. */
     static PSZ block = NULL;
+    if (block != NULL)
+        return block;
+
     PTIB ptib = NULL;
     PPIB ppib = NULL;
-
     DosGetInfoBlocks(&ptib, &ppib);
     PCSZ process = ppib != NULL ? ppib->pib_pchenv : NULL;
     if (process == NULL)
@@ -98,15 +102,15 @@ PCSZ UnzipEnvironment(void)
     size_t size = 1;
     for (PCSZ entry = process; *entry != '\0'; entry += strlen(entry) + 1)
         size += strlen(entry) + 1;
-    PSZ newBlock = (PSZ)malloc(size);
-    if (newBlock == NULL) {
+    block = (PSZ)malloc(size);
+    if (block == NULL) {
         /* Without a block of their own the runs inherit the environment
            as it is, which only matters when those variables are set. */
         Log("Error: no memory for the environment of the unzip program\n");
         return NULL;
     }
 
-    PSZ next = newBlock;
+    PSZ next = block;
     for (PCSZ entry = process; *entry != '\0'; entry += strlen(entry) + 1) {
         if (IsUnzipOptionVariable(entry))
             continue;
@@ -115,9 +119,6 @@ PCSZ UnzipEnvironment(void)
         next += length;
     }
     *next = '\0';
-
-    free(block);
-    block = newBlock;
     return block;
 }
 
