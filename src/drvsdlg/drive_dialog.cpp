@@ -15,7 +15,7 @@
 
 #define DRIVE_COUNT 26
 #define DRIVER_NAME_SIZE 13
-#define DRIVE_TEXT_SIZE 3 /* "C:" */
+#define DRIVE_TEXT_SIZE 3       /* "C:" */
 #define FIRST_DISKETTE_DRIVES 2 /* A: and B: */
 #define BYTES_PER_KB 1024.0
 
@@ -71,8 +71,8 @@ static LONG IconIndexOf(LONG driveIndex, const DRIVESTATE *pDrive)
 
 static void InsertEntry(HWND hwndList, LONG iconIndex)
 {
-    LONG index = LONGFROMMR(
-        WinSendMsg(hwndList, LM_INSERTITEM, MPFROMLONG(LIT_END), MPFROMP(resultBuffer)));
+    LONG index =
+        LONGFROMMR(WinSendMsg(hwndList, LM_INSERTITEM, MPFROMLONG(LIT_END), MPFROMP(resultBuffer)));
     /* The handle goes to the entry just made, never to a neighbour when the
        list could not take the entry. */
     if (index >= 0)
@@ -120,11 +120,13 @@ void UpdateDrivesList(HWND hwndList, HWND hwndSubst, HMODULE hmodRes)
         if (pDrive->fPresent && pDrive->rc == NO_ERROR) {
             FormatNumString(floor(pDrive->freeBytes / BYTES_PER_KB), figure, sizeof(figure), 0);
             LoadTemplate(hab, hmodRes, IDMSG_DRIVE_FREE, "%0\t%1 KB free  (%2)");
-            SubstituteMessage(hwndSubst, templateBuffer, inserts, resultBuffer, sizeof(resultBuffer));
+            SubstituteMessage(hwndSubst, templateBuffer, inserts, resultBuffer,
+                              sizeof(resultBuffer));
             InsertEntry(hwndList, IconIndexOf(index, pDrive));
         } else if (pDrive->fPresent && pDrive->rc == ERROR_NOT_READY) {
             LoadTemplate(hab, hmodRes, IDMSG_DRIVE_NOT_READY, "%0\tNot Ready");
-            SubstituteMessage(hwndSubst, templateBuffer, inserts, resultBuffer, sizeof(resultBuffer));
+            SubstituteMessage(hwndSubst, templateBuffer, inserts, resultBuffer,
+                              sizeof(resultBuffer));
             InsertEntry(hwndList, index < FIRST_DISKETTE_DRIVES ? ICON_DISKETTE : ICON_NONE);
         }
         WinEnableWindowUpdate(hwndList, TRUE);
@@ -137,7 +139,10 @@ void UpdateDrivesList(HWND hwndList, HWND hwndSubst, HMODULE hmodRes)
 static void SetExplanation(HWND hwnd, HAB hab, PSELECTDRIVEPARAMS pParams)
 {
     static const ULONG appendedMessages[] = {
-        IDMSG_SPACE_ADDITIONAL, IDMSG_SELECT_DRIVE, IDMSG_TEMP_EXPLAINED, IDMSG_EXPLANATION_END,
+        IDMSG_SPACE_ADDITIONAL,
+        IDMSG_SELECT_DRIVE,
+        IDMSG_TEMP_EXPLAINED,
+        IDMSG_EXPLANATION_END,
     };
     char figure[NUMBUFSIZE];
     PSZ inserts[1] = {figure};

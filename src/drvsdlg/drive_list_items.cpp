@@ -137,8 +137,8 @@ static HRGN ClipToRow(POWNERITEM pItem, PHRGN phrgnOld)
 static void DrawIcon(POWNERITEM pItem, PLISTBOXICONS pIcons, LONG itemHeight, PHRGN phrgnRow,
                      PHRGN phrgnOld)
 {
-    LONG iconIndex = LONGFROMMR(
-        WinSendMsg(pItem->hwnd, LM_QUERYITEMHANDLE, MPFROMLONG(pItem->idItem), MPVOID));
+    LONG iconIndex =
+        LONGFROMMR(WinSendMsg(pItem->hwnd, LM_QUERYITEMHANDLE, MPFROMLONG(pItem->idItem), MPVOID));
     if (iconIndex == -1)
         return;
 

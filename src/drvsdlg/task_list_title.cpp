@@ -29,8 +29,8 @@ void CopyTaskListTitle(PSZ pszEntryTitle, ULONG cbEntryTitle, PCSZ pszTitle)
        at most three continuation bytes, so a title in a code page whose
        letters look like them moves back no further than that. */
     size_t cut = cbEntryTitle - sizeof(ELLIPSIS);
-    for (int step = 0; step < MAX_CONTINUATION_BYTES && cut > 0 && IsContinuationByte(pszTitle[cut]);
-         step++)
+    for (int step = 0;
+         step < MAX_CONTINUATION_BYTES && cut > 0 && IsContinuationByte(pszTitle[cut]); step++)
         cut--;
     while (cut > 0 && pszTitle[cut - 1] == ' ')
         cut--;

@@ -42,8 +42,8 @@ static BOOL IsPercentFormat(PCSZ format)
 
 static void LoadPercentFormat(HAB hab)
 {
-    LONG length = WinLoadString(hab, hmod, IDMSG_PERCENT_FORMAT, sizeof(szPercentFormat),
-                                szPercentFormat);
+    LONG length =
+        WinLoadString(hab, hmod, IDMSG_PERCENT_FORMAT, sizeof(szPercentFormat), szPercentFormat);
     if (length < 0)
         length = 0;
     if (length >= (LONG)sizeof(szPercentFormat))
@@ -75,10 +75,10 @@ static void InitProgressDialog(HWND hwnd, PCANCELCONTROL pControl)
     WinQueryWindowRect(hwndSlider, &rclSlider);
     WinSendMsg(hwndSlider, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SHAFTDIMENSIONS, 0),
                MPFROMLONG(rclSlider.yTop - rclSlider.yBottom));
-    MRESULT dimensions = WinSendMsg(hwndSlider, SLM_QUERYSLIDERINFO,
-                                    MPFROM2SHORT(SMA_SHAFTDIMENSIONS, 0), MPVOID);
-    MRESULT position = WinSendMsg(hwndSlider, SLM_QUERYSLIDERINFO,
-                                  MPFROM2SHORT(SMA_SHAFTPOSITION, 0), MPVOID);
+    MRESULT dimensions =
+        WinSendMsg(hwndSlider, SLM_QUERYSLIDERINFO, MPFROM2SHORT(SMA_SHAFTDIMENSIONS, 0), MPVOID);
+    MRESULT position =
+        WinSendMsg(hwndSlider, SLM_QUERYSLIDERINFO, MPFROM2SHORT(SMA_SHAFTPOSITION, 0), MPVOID);
     pData->rclShaft.xLeft = SHORT1FROMMR(position);
     pData->rclShaft.yBottom = SHORT2FROMMR(position);
     pData->rclShaft.xRight = pData->rclShaft.xLeft + SHORT1FROMMR(dimensions);
@@ -95,8 +95,7 @@ static void UpdateProgress(HWND hwnd, PPROGRESSDATA pData, ULONG percent, PCSZ p
     HWND hwndSlider = WinWindowFromID(hwnd, IDC_PROGRESS_SLIDER);
     WinInvalidateRect(hwndSlider, &pData->rclShaft, FALSE);
     ULONG shaftLength = (ULONG)(pData->rclShaft.xRight - pData->rclShaft.xLeft);
-    WinSendMsg(hwndSlider, SLM_SETSLIDERINFO,
-               MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE),
+    WinSendMsg(hwndSlider, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE),
                MPFROMLONG(shaftLength * percent / FULL_PERCENT));
     WinSetDlgItemText(hwnd, IDC_PROGRESS_FILE, pszName != NULL ? pszName : "");
 }
@@ -110,8 +109,8 @@ static void ConfirmCancel(HWND hwnd, PPROGRESSDATA pData)
         return;
 
     char text[CONFIRM_TEXT_SIZE];
-    LONG length = WinLoadString(WinQueryAnchorBlock(hwnd), hmod, IDMSG_CONFIRM_CANCEL,
-                                sizeof(text), text);
+    LONG length =
+        WinLoadString(WinQueryAnchorBlock(hwnd), hmod, IDMSG_CONFIRM_CANCEL, sizeof(text), text);
     if (length < 0)
         length = 0;
     if (length >= (LONG)sizeof(text))

@@ -101,11 +101,11 @@ TEST_F(DriveDialog, enablesOkBySelectionOnlyAndUpdateListRescansAndDisablesItAga
 {
     SimulatedDrives drives({{'A', "removable,notready"}, {'C', "fs=HPFS,free=10240"}});
 
-    const DriveDialogRun run = runDriveDialog(
-        {1024,
-         {"select C:*", "click Update List", "select A: 1,440 KB free*", "click OK"},
-         {},
-         insertDisketteIntoA});
+    const DriveDialogRun run =
+        runDriveDialog({1024,
+                        {"select C:*", "click Update List", "select A: 1,440 KB free*", "click OK"},
+                        {},
+                        insertDisketteIntoA});
 
     ASSERT_TRUE(run.scriptCompleted);
     const std::vector<ListEntry> before = {{"A:\tNot Ready", 1}, {"C:\t10 KB free  (HPFS)", 0}};
@@ -134,7 +134,8 @@ TEST(DriveDialogTaskList, entryCarriesTheTitleCutToItsFieldWithAnEllipsis)
     SubstitutionWindow runThread(longTitle.c_str());
     SimulatedDrives drives({{'C', "fs=HPFS,free=10240"}});
 
-    const DriveDialogRun run = runDriveDialog({1024, {"wait Update List", "click Cancel"}});
+    const DriveDialogRun run =
+        runDriveDialog({1024, {"wait Update List", "click Cancel"}, {}, nullptr});
 
     ASSERT_TRUE(run.scriptCompleted);
     EXPECT_EQ(run.title, longTitle) << "the title bar has room for the whole title";
@@ -183,7 +184,9 @@ TEST_P(DriveConfirmation, returnsTheChosenDriveOrCancels)
 const ConfirmationCase confirmations[] = {
     {"OK confirms the selected drive", {"select C:*", "click OK"}, DID_OK, 2},
     {"a double click confirms at once", {"doubleclick C:*"}, DID_OK, 2},
-    {"a not ready diskette drive is returned like any other", {"select A:*", "click OK"}, DID_OK,
+    {"a not ready diskette drive is returned like any other",
+     {"select A:*", "click OK"},
+     DID_OK,
      0},
     {"a not ready drive without an icon is returned too", {"doubleclick D:*"}, DID_OK, 3},
     {"Enter on a selection confirms it", {"select C:*", "key Enter"}, DID_OK, 2},
@@ -291,7 +294,8 @@ TEST_F(EveryKindOfDrive, alignsTheFiguresOnTheirRightEdgeAndNotReadyTwoAverageWi
     EXPECT_TRUE(iconShows(image, cd, iconSize, discCyan));
     EXPECT_TRUE(iconShows(image, network, iconSize, green)) << "the network cable";
     EXPECT_TRUE(iconShows(image, removable1234567, iconSize, stickOrange));
-    EXPECT_EQ(firstDarkFrom(image, notReadyD, notReadyD.xLeft), firstDarkFrom(image, notReadyD, textStart))
+    EXPECT_EQ(firstDarkFrom(image, notReadyD, notReadyD.xLeft),
+              firstDarkFrom(image, notReadyD, textStart))
         << "no icon stands before the text of a not-ready D:";
 }
 
@@ -301,11 +305,14 @@ TEST_F(DriveDialog, worksWithoutIconsWhenTheirRecordCannotBeAllocated)
     CapturedLog log;
     ScratchDirectory pictures;
     const std::string screenshot = pictures.path("no-icons.png");
-    DriveDialogScene scene{1024, {"wait Update List", "screenshot " + screenshot, "select C:*",
-                                  "click OK"}};
-    scene.iconRecordAllocationFails = true;
+    const bool iconRecordAllocationFails = true;
 
-    const DriveDialogRun run = runDriveDialog(scene);
+    const DriveDialogRun run =
+        runDriveDialog({1024,
+                        {"wait Update List", "screenshot " + screenshot, "select C:*", "click OK"},
+                        {},
+                        nullptr,
+                        iconRecordAllocationFails});
 
     ASSERT_TRUE(run.scriptCompleted);
     ASSERT_FALSE(run.moments.empty());

@@ -104,7 +104,7 @@ struct LayoutCase {
     std::string text;
     // From the widths of the texts named here: x0 + Afactor * A + W (when
     // aligned) - width(aligned) + width(drawn).
-    int averageWidths;  // 4 for figures, 2 for status texts, -1 for one column
+    int averageWidths;   // 4 for figures, 2 for status texts, -1 for one column
     std::string aligned; // the run of the figure that is aligned on its right edge
     std::string drawn;   // what is drawn from the computed x
 };
@@ -134,8 +134,7 @@ TEST_P(EntryLayouts, endWhereTheColumnRuleSays)
 const LayoutCase layouts[] = {
     {"a grouped figure ends at the figure column's right edge", "C:\t1,234,567 KB free  (HPFS)", 4,
      "1,234,567", "1,234,567 KB free  (HPFS)"},
-    {"a short figure ends there too", "D:\t999 KB free  (HPFS)", 4, "999",
-     "999 KB free  (HPFS)"},
+    {"a short figure ends there too", "D:\t999 KB free  (HPFS)", 4, "999", "999 KB free  (HPFS)"},
     {"blanks after the tab are skipped", "D:\t   999 KB", 4, "999", "999 KB"},
     {"a full stop and an apostrophe count as separators", "D:\t1.234'567 KB", 4, "1.234'567",
      "1.234'567 KB"},
@@ -143,8 +142,12 @@ const LayoutCase layouts[] = {
      "Not Ready"},
     {"a blank separator ends the aligned run after its first group", "D:\t1 234 KB", 4, "1",
      "1 234 KB"},
-    {"a separator from 128 up ends the aligned run too", "D:\t1\xFF" "234 KB", 4, "1",
-     "1\xFF" "234 KB"},
+    {"a separator from 128 up ends the aligned run too",
+     "D:\t1\xFF"
+     "234 KB",
+     4, "1",
+     "1\xFF"
+     "234 KB"},
     {"a text without a tab is one column", "D: 999 KB", -1, "", "D: 999 KB"},
     {"a first part of three characters is one column", "CD:\t999 KB", -1, "", "CD:\t999 KB"},
     {"a first part without a colon is one column", "CD\t999 KB", -1, "", "CD\t999 KB"},

@@ -68,8 +68,8 @@ public:
     {
         const MRESULT position =
             WinSendMsg(slider(), SLM_QUERYSLIDERINFO, MPFROM2SHORT(SMA_SHAFTPOSITION, 0), MPVOID);
-        const MRESULT size = WinSendMsg(slider(), SLM_QUERYSLIDERINFO,
-                                        MPFROM2SHORT(SMA_SHAFTDIMENSIONS, 0), MPVOID);
+        const MRESULT size =
+            WinSendMsg(slider(), SLM_QUERYSLIDERINFO, MPFROM2SHORT(SMA_SHAFTDIMENSIONS, 0), MPVOID);
         POINTL corners[2] = {{SHORT1FROMMR(position), SHORT2FROMMR(position)},
                              {SHORT1FROMMR(position) + SHORT1FROMMR(size),
                               SHORT2FROMMR(position) + SHORT2FROMMR(size)}};
@@ -196,7 +196,8 @@ TEST_F(ProgressDialogTest, fillsTheBarFromTheLeftAndShowsThePercentageAndTheMemb
         const LONG shaftLength = atStart.shaft.xRight - atStart.shaft.xLeft;
         const LONG centre = (atStart.shaft.xLeft + atStart.shaft.xRight) / 2;
         EXPECT_EQ(side.arm().first, 0);
-        EXPECT_EQ(atStart.blueUntil(), atStart.shaft.xLeft) << "no part is done before the first update";
+        EXPECT_EQ(atStart.blueUntil(), atStart.shaft.xLeft)
+            << "no part is done before the first update";
         EXPECT_GT(atStart.count(isBluish, centre - 20, centre + 20), 0) << "\"0%\" in blue";
         EXPECT_EQ(atStart.count(isBluish, atStart.shaft.xLeft, centre - 20), 0);
         EXPECT_EQ(side.memberLine(), "");
@@ -213,7 +214,8 @@ TEST_F(ProgressDialogTest, fillsTheBarFromTheLeftAndShowsThePercentageAndTheMemb
         const BarPicture atEnd = pictureOfBar(side, pictures_.path("progress-100.png"));
         EXPECT_EQ(side.arm().first, side.arm().second) << "the arm stands at the end of the shaft";
         EXPECT_GE(atEnd.blueUntil(), atEnd.shaft.xRight - 3);
-        EXPECT_GT(atEnd.count(isWhitish, centre - 20, centre + 20), 0) << "\"100%\" in white on blue";
+        EXPECT_GT(atEnd.count(isWhitish, centre - 20, centre + 20), 0)
+            << "\"100%\" in white on blue";
         EXPECT_EQ(atEnd.count(isWhitish, atEnd.shaft.xLeft, centre - 25), 0);
         EXPECT_EQ(side.memberLine(), "") << "the final update carries no member";
     });

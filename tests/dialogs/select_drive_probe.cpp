@@ -126,8 +126,8 @@ DriveDialogRun runDriveDialog(const DriveDialogScene &scene)
     SELECTDRIVEPARAMS params = {scene.bytesNeeded, &run.driveIndex, hwndSubStr, hmod, title};
     {
         AutomationScript user(scene.steps);
-        run.result = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, probedSelectDrive, hmod,
-                               IDD_SELECTDRIVE, &params);
+        run.result = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, probedSelectDrive, hmod, IDD_SELECTDRIVE,
+                               &params);
         run.scriptCompleted = user.completed();
     }
     activeProbe = nullptr;

@@ -34,7 +34,8 @@ const TitleCase titleCases[] = {
     {"blanks before the cut do not stand before the ellipsis",
      std::string(57, 'a') + "    words after", std::string(57, 'a') + "..."},
     {"bytes of a code page that look like continuations move the cut back at most three",
-     std::string(50, 'a') + std::string(20, '\x82'), std::string(50, 'a') + std::string(7, '\x82') + "..."},
+     std::string(50, 'a') + std::string(20, '\x82'),
+     std::string(50, 'a') + std::string(7, '\x82') + "..."},
 };
 
 void PrintTo(const TitleCase &row, std::ostream *out)

@@ -111,9 +111,8 @@ TEST_F(TempDirectoryPlacement, asksWhenTheBestDriveHasOneByteLessThanThreeTimesT
 
 TEST_F(TempDirectoryPlacement, takesTheLowerLetterOfTwoDrivesWithTheSameMostRoom)
 {
-    SimulatedDrives drives({{'C', "fs=HPFS,free=5000"},
-                            {'D', "fs=HPFS,free=10000"},
-                            {'E', "fs=HPFS,free=10000"}});
+    SimulatedDrives drives(
+        {{'C', "fs=HPFS,free=5000"}, {'D', "fs=HPFS,free=10000"}, {'E', "fs=HPFS,free=10000"}});
 
     const Placement placement = placeWithoutUser(1000, FALSE);
 
@@ -182,7 +181,8 @@ TEST_F(TempDirectoryPlacement, offersNoFatDriveForLongNamesAndExplainsWhenItIsCh
                "click OK", "select C:*", "click OK"});
 
     EXPECT_TRUE(placement.userDone);
-    EXPECT_EQ(placement.result, 1) << "a chosen drive with the need but not three times it is taken";
+    EXPECT_EQ(placement.result, 1)
+        << "a chosen drive with the need but not three times it is taken";
     EXPECT_TRUE(isTempDirectoryOn(placement.path, "C:", "_T_E_M_P_")) << placement.path;
     EXPECT_TRUE(isHostDirectory(drives.hostPath('C', nameIn(placement.path))));
 }
@@ -232,10 +232,9 @@ protected:
     // comes back.
     void expectRefusal(const char *message)
     {
-        const Placement placement =
-            place(1000, FALSE, TRUE,
-                  {"select D:*", "click OK", std::string("wait ") + message, "click OK",
-                   "wait Update List", "click Cancel"});
+        const Placement placement = place(1000, FALSE, TRUE,
+                                          {"select D:*", "click OK", std::string("wait ") + message,
+                                           "click OK", "wait Update List", "click Cancel"});
 
         EXPECT_TRUE(placement.userDone) << "the message and then the dialog again";
         EXPECT_EQ(placement.result, 0);
