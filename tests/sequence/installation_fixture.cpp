@@ -4,14 +4,6 @@
 
 namespace tolvane::test {
 
-std::vector<ArchiveMember> membersOutgrowingThePipe()
-{
-    std::vector<ArchiveMember> members;
-    for (int i = 0; i < 3000; i++)
-        members.push_back({"many/member-with-a-long-name-" + std::to_string(i) + ".txt", "x\n"});
-    return members;
-}
-
 Installation::Installation()
     : drives({{'C', ""}, {'D', ""}}),
       archivePath(drives.outside("product.zip")),
@@ -54,6 +46,28 @@ void Installation::buildProduct(const std::string &config, const std::string &ex
     };
     members.insert(members.end(), extraMembers.begin(), extraMembers.end());
     buildArchive(archivePath, members);
+}
+
+std::vector<ArchiveMember> severalMembers()
+{
+    std::vector<ArchiveMember> members;
+    for (int i = 0; i < 300; i++)
+        members.push_back({"many/member-" + std::to_string(i) + ".txt", "x\n"});
+    return members;
+}
+
+void Installation::useSlowUnzip()
+{
+    const std::string script = drives.outside("slow-unzip.sh");
+    writeHostFile(script, "#!/bin/bash\n"
+                          "case $1 in -o*) ;; *) exec /usr/bin/unzip \"$@\" ;; esac\n"
+                          "set -o pipefail\n"
+                          "/usr/bin/unzip \"$@\" 2>&1 | while IFS= read -r line; do\n"
+                          "  printf '%s\\n' \"$line\"\n"
+                          "  sleep 0.01\n"
+                          "done\n");
+    dress::writeModuleFile(unzipPath, dress::dress(readHostBytes(script),
+                                                   {"UNZIP", dress::ModuleForm::LxNonResidentNames, ""}));
 }
 
 std::vector<std::string> Installation::command(const std::vector<std::string> &extraArguments) const

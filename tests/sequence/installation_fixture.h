@@ -14,10 +14,8 @@
 
 namespace tolvane::test {
 
-// Enough members that UnZip's extraction output outgrows the pipe: while the
-// cancel question is open the reading stands still and UnZip waits, still
-// running.
-std::vector<ArchiveMember> membersOutgrowingThePipe();
+// Three hundred small members.
+std::vector<ArchiveMember> severalMembers();
 
 class Installation : public ::testing::Test {
 protected:
@@ -34,6 +32,11 @@ protected:
     // arguments and environment entries.
     std::vector<std::string> command(const std::vector<std::string> &extraArguments = {}) const;
     std::vector<std::string> environment(const std::vector<std::string> &extra = {}) const;
+
+    // Replaces the unzip program with a slow one: the real UnZip whose
+    // extraction output lines come out 10 ms apart, so that extracting a few
+    // hundred members lasts seconds unless it is ended.
+    void useSlowUnzip();
 
     // An automation script for the installer, written next to the drives.
     std::string automationScript(const std::vector<std::string> &steps) const;

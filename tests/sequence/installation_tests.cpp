@@ -123,7 +123,8 @@ TEST_F(Installation, CancelledDriveDialogEndsWithoutAMessage)
 
 TEST_F(Installation, CancelConfirmedDuringExtractionEndsUnzipAndRunsNoInstallProgram)
 {
-    buildProduct(productConfig(), "", membersOutgrowingThePipe());
+    useSlowUnzip();
+    buildProduct(productConfig(), "", severalMembers());
     const std::string script = automationScript(
         {"wait Extracting installation files...", "click Cancel",
          "wait Are you sure you want to cancel the installation program?", "click Yes",
@@ -131,7 +132,7 @@ TEST_F(Installation, CancelConfirmedDuringExtractionEndsUnzipAndRunsNoInstallPro
     InstallerProcess installer(command(), environment({"OS2_AUTOMATION=" + script}));
     EXPECT_EQ(installer.waitForExit(), 0);
     EXPECT_FALSE(hostObjectExists(reportPath)) << "no install program after a cancel";
-    EXPECT_TRUE(contains(readLog(), "termination code = 3"));
+    EXPECT_TRUE(contains(readLog(), "termination code = 3")) << installer.standardError();
     expectNothingLeft();
 }
 

@@ -36,7 +36,8 @@ TEST_F(Installation, SigintWhileTheDriveDialogIsUpRemovesTheUnzipCopy)
 
 TEST_F(Installation, SigtermDuringExtractionEndsUnzipAndRemovesTheWorkingDirectory)
 {
-    buildProduct(productConfig(), "", membersOutgrowingThePipe());
+    useSlowUnzip();
+    buildProduct(productConfig(), "", severalMembers());
     const std::string questionOpen = drives.outside("question.png");
     InstallerProcess installer(
         command(), environment({"OS2_AUTOMATION=" +
