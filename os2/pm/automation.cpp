@@ -1,0 +1,230 @@
+// The automation runner: a thread of the layer, without a message queue,
+// that acts through the input path and reads the windows' state.
+#include "pm/automation.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+#include "cp/diagnostics.h"
+#include "display/display.h"
+#include "pm/automation_match.h"
+#include "pm/automation_scene.h"
+#include "pm/automation_script.h"
+#include "pm/input.h"
+#include "pm/message_box.h"
+#include "pm/window_system.h"
+
+namespace os2::pm::automation {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kDefaultTimeoutSeconds = 30;
+// A screenshot waits this long at most for painting to settle; a window
+// whose thread is busy elsewhere is shown as it stands.
+constexpr auto kSettleLimit = std::chrono::seconds(2);
+// Changes that PM does not announce (a list box's items) are looked for
+// this often.
+constexpr auto kRecheck = std::chrono::milliseconds(100);
+
+struct Run {
+    std::string scriptPath;
+    std::vector<Step> steps;
+    double timeoutSeconds;
+    std::string directory; // for relative screenshot names
+};
+
+double timeoutSeconds()
+{
+    const char *setting = std::getenv("OS2_AUTOMATION_TIMEOUT");
+    if (setting == nullptr || *setting == '\0')
+        return kDefaultTimeoutSeconds;
+    char *end = nullptr;
+    const double seconds = std::strtod(setting, &end);
+    if (end == setting || *end != '\0' || !(seconds > 0)) {
+        diagnostic("OS2_AUTOMATION_TIMEOUT=%s is not a number of seconds; using %g", setting,
+                   kDefaultTimeoutSeconds);
+        return kDefaultTimeoutSeconds;
+    }
+    return seconds;
+}
+
+std::string currentDirectory()
+{
+    char path[4096];
+    return getcwd(path, sizeof path) ? std::string(path) : std::string(".");
+}
+
+// Tries `attempt` whenever the windows change, until it succeeds or the
+// deadline passes.
+template <class Attempt> bool waitUntil(Clock::time_point deadline, Attempt attempt)
+{
+    WindowSystem &system = windowSystem();
+    for (;;) {
+        uint64_t seen;
+        {
+            Lock lock(system.mutex);
+            seen = system.generation;
+        }
+        if (attempt())
+            return true;
+        Lock lock(system.mutex);
+        const auto now = Clock::now();
+        if (now >= deadline)
+            return false;
+        system.changed.wait_until(lock, std::min(deadline, now + kRecheck),
+                                  [&] { return system.generation != seen; });
+    }
+}
+
+// Whether a press at the window's point reaches that window, and not one
+// that covers it.
+bool reaches(HWND hwnd, POINTL point)
+{
+    return input::windowAt(point) == hwnd;
+}
+
+bool showsText(const std::string &pattern)
+{
+    for (const SceneWindow &window : visibleWindows()) {
+        if (matchesPattern(pattern, window.text))
+            return true;
+    }
+    return false;
+}
+
+bool clickButton(const std::string &pattern)
+{
+    for (const SceneWindow &window : visibleWindows()) {
+        if (!window.pushButton || !window.usable || !matchesPattern(pattern, window.text))
+            continue;
+        const POINTL centre = centreOf(window.screenRect);
+        if (reaches(window.hwnd, centre))
+            return input::click(centre);
+    }
+    return false;
+}
+
+bool pickListEntry(const std::string &pattern, Action action)
+{
+    for (const SceneWindow &window : visibleWindows()) {
+        if (!window.listBox || !window.usable)
+            continue;
+        const std::optional<POINTL> row = listEntryPoint(window.hwnd, pattern);
+        if (!row || !reaches(window.hwnd, *row))
+            continue;
+        return action == Action::DoubleClick ? input::doubleClick(*row) : input::click(*row);
+    }
+    return false;
+}
+
+bool takeScreenshot(const Run &run, const Step &step)
+{
+    waitUntil(Clock::now() + kSettleLimit, isSettled);
+    const std::string path =
+        step.argument[0] == '/' ? step.argument : run.directory + "/" + step.argument;
+    return display::writeScreenshot(path);
+}
+
+const char *whatWasMissing(Action action)
+{
+    switch (action) {
+    case Action::Wait:
+        return "no visible window shows that text";
+    case Action::Click:
+        return "no enabled push button with that text could be clicked";
+    case Action::Select:
+    case Action::DoubleClick:
+        return "no enabled list box shows an entry with that text";
+    case Action::Key:
+        return "no window takes keys";
+    case Action::Screenshot:
+        break;
+    }
+    return "";
+}
+
+bool perform(const Run &run, const Step &step)
+{
+    if (step.action == Action::Screenshot) {
+        if (takeScreenshot(run, step))
+            return true;
+        diagnostic("automation: %s line %d: %s: the screenshot could not be written",
+                   run.scriptPath.c_str(), step.line, step.source.c_str());
+        return false;
+    }
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(run.timeoutSeconds));
+    const bool done = waitUntil(deadline, [&] {
+        switch (step.action) {
+        case Action::Wait:
+            return showsText(step.argument);
+        case Action::Click:
+            return clickButton(step.argument);
+        case Action::Select:
+        case Action::DoubleClick:
+            return pickListEntry(step.argument, step.action);
+        case Action::Key:
+            return input::virtualKey(step.virtualKey);
+        case Action::Screenshot:
+            break;
+        }
+        return false;
+    });
+    if (!done)
+        diagnostic("automation: %s line %d: %s: timed out after %g s: %s",
+                   run.scriptPath.c_str(), step.line, step.source.c_str(), run.timeoutSeconds,
+                   whatWasMissing(step.action));
+    return done;
+}
+
+bool runSteps(const Run &run)
+{
+    for (const Step &step : run.steps) {
+        if (!perform(run, step))
+            return false;
+    }
+    return true;
+}
+
+std::shared_future<bool> finished(bool result)
+{
+    std::promise<bool> promise;
+    promise.set_value(result);
+    return promise.get_future().share();
+}
+
+} // namespace
+
+std::shared_future<bool> start(const std::string &scriptPath)
+{
+    std::ifstream file(scriptPath);
+    std::stringstream text;
+    if (!file || !(text << file.rdbuf())) {
+        diagnostic("automation: cannot read the script %s", scriptPath.c_str());
+        return finished(false);
+    }
+    std::string error;
+    std::optional<std::vector<Step>> steps = parseScript(text.str(), error);
+    if (!steps) {
+        diagnostic("automation: %s %s; the script is not run", scriptPath.c_str(), error.c_str());
+        return finished(false);
+    }
+    Run run{scriptPath, std::move(*steps), timeoutSeconds(), currentDirectory()};
+    setScriptAnswersMessageBoxes(true);
+    auto promise = std::make_shared<std::promise<bool>>();
+    std::shared_future<bool> result = promise->get_future().share();
+    std::thread([run = std::move(run), promise] {
+        const bool completed = runSteps(run);
+        setScriptAnswersMessageBoxes(false);
+        promise->set_value(completed);
+    }).detach();
+    return result;
+}
+
+} // namespace os2::pm::automation

@@ -1,0 +1,209 @@
+// WinSendMsg, WinPostMsg, WinGetMsg and WinDispatchMsg.
+//
+// A message sent to a window of the calling thread is a direct call. One
+// sent to another thread's window waits on that thread's sent list; the
+// sender sleeps until the reply, running meanwhile every message that other
+// threads send to it, so two threads that send to each other never
+// deadlock. A thread without a queue may send too: no window can belong to
+// it, so nothing can be sent to it while it waits, and it simply sleeps.
+#include <os2.h>
+
+#include "cp/diagnostics.h"
+#include "pm/message_queue.h"
+#include "pm/painting.h"
+#include "pm/window_system.h"
+
+namespace os2::pm {
+
+void deliverSentMessage(Lock &lock, MessageQueue &queue)
+{
+    SentMessage *message = queue.sent.front();
+    queue.sent.pop_front();
+    WindowSystem &system = windowSystem();
+    const Window *window = system.find(message->hwnd);
+    const PFNWP procedure = window ? window->procedure : nullptr;
+    MRESULT result = nullptr;
+    if (procedure) {
+        lock.unlock();
+        result = procedure(message->hwnd, message->msg, message->mp1, message->mp2);
+        lock.lock();
+    }
+    message->result = result;
+    message->done = true;
+    message->replyReady->notify_all();
+}
+
+void abandonSentMessages(MessageQueue &queue)
+{
+    for (SentMessage *message : queue.sent) {
+        message->result = nullptr;
+        message->done = true;
+        message->replyReady->notify_all();
+    }
+    queue.sent.clear();
+}
+
+namespace {
+
+QMSG makeMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    QMSG message{};
+    message.hwnd = hwnd;
+    message.msg = msg;
+    message.mp1 = mp1;
+    message.mp2 = mp2;
+    message.time = messageTime();
+    message.ptl = windowSystem().pointer;
+    return message;
+}
+
+} // namespace
+
+void postToQueue(MessageQueue &queue, ULONG msg, HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
+    queue.posted.push_back(makeMessage(hwnd, msg, mp1, mp2));
+    queue.wakeup.notify_all();
+}
+
+void postInput(MessageQueue &queue, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    queue.input.push_back(makeMessage(hwnd, msg, mp1, mp2));
+    queue.wakeup.notify_all();
+}
+
+void wakeQueue(MessageQueue *queue)
+{
+    if (queue)
+        queue->wakeup.notify_all();
+}
+
+void notifyWindow(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    WindowSystem &system = windowSystem();
+    Lock lock(system.mutex);
+    const Window *window = system.find(hwnd);
+    if (!window || !window->queue || !window->queue->alive)
+        return;
+    if (window->queue != currentThread().queue) {
+        postToQueue(*window->queue, msg, hwnd, mp1, mp2);
+        return;
+    }
+    const PFNWP procedure = window->procedure;
+    lock.unlock();
+    procedure(hwnd, msg, mp1, mp2);
+}
+
+bool messagesWaiting()
+{
+    const std::shared_ptr<MessageQueue> queue = currentThread().queue;
+    if (!queue)
+        return false;
+    WindowSystem &system = windowSystem();
+    Lock lock(system.mutex);
+    return !queue->sent.empty() || !queue->posted.empty() || !queue->input.empty() ||
+           windowToPaint(system, *queue) != NULLHANDLE;
+}
+
+} // namespace os2::pm
+
+using namespace os2::pm;
+
+extern "C" MRESULT APIENTRY WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    WindowSystem &system = windowSystem();
+    Lock lock(system.mutex);
+    const Window *window = system.find(hwnd);
+    if (!window || !window->queue || !window->queue->alive)
+        return nullptr;
+    ThreadState &thread = currentThread();
+    if (window->queue == thread.queue) {
+        const PFNWP procedure = window->procedure;
+        lock.unlock();
+        return procedure(hwnd, msg, mp1, mp2);
+    }
+
+    MessageQueue &target = *window->queue;
+    SentMessage message{hwnd, msg, mp1, mp2};
+    const std::shared_ptr<MessageQueue> own = thread.queue;
+    message.replyReady = own ? &own->wakeup : &thread.replyReady;
+    target.sent.push_back(&message);
+    target.wakeup.notify_all();
+    while (!message.done) {
+        if (own && !own->sent.empty()) {
+            deliverSentMessage(lock, *own);
+            continue;
+        }
+        message.replyReady->wait(lock);
+    }
+    return message.result;
+}
+
+extern "C" BOOL APIENTRY WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    WindowSystem &system = windowSystem();
+    Lock lock(system.mutex);
+    std::shared_ptr<MessageQueue> queue;
+    if (hwnd == NULLHANDLE) {
+        queue = currentThread().queue;
+    } else if (const Window *window = system.find(hwnd)) {
+        queue = window->queue;
+    }
+    if (!queue || !queue->alive)
+        return FALSE;
+    postToQueue(*queue, msg, hwnd, mp1, mp2);
+    return TRUE;
+}
+
+// Sent messages first (run here, never returned), then posted messages,
+// then input, and WM_PAINT only when nothing else is waiting.
+extern "C" BOOL APIENTRY WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst,
+                                   ULONG msgFilterLast)
+{
+    if (pqmsg == nullptr)
+        return FALSE;
+    if (hwndFilter != NULLHANDLE || msgFilterFirst != 0 || msgFilterLast != 0) {
+        os2::diagnostic("WinGetMsg: message filters are not supported");
+        *pqmsg = QMSG{};
+        return FALSE;
+    }
+    ThreadState &thread = currentThread();
+    const std::shared_ptr<MessageQueue> queue = thread.queue;
+    if (!queue || hab != thread.hab) {
+        *pqmsg = QMSG{};
+        return FALSE;
+    }
+    WindowSystem &system = windowSystem();
+    Lock lock(system.mutex);
+    for (;;) {
+        if (!queue->sent.empty()) {
+            deliverSentMessage(lock, *queue);
+            continue;
+        }
+        if (!queue->posted.empty()) {
+            *pqmsg = queue->posted.front();
+            queue->posted.pop_front();
+            return pqmsg->msg != WM_QUIT;
+        }
+        if (!queue->input.empty()) {
+            *pqmsg = queue->input.front();
+            queue->input.pop_front();
+            return TRUE;
+        }
+        if (const HWND dirty = windowToPaint(system, *queue)) {
+            *pqmsg = QMSG{};
+            pqmsg->hwnd = dirty;
+            pqmsg->msg = WM_PAINT;
+            pqmsg->time = messageTime();
+            pqmsg->ptl = system.pointer;
+            return TRUE;
+        }
+        queue->wakeup.wait(lock);
+    }
+}
+
+extern "C" MRESULT APIENTRY WinDispatchMsg(HAB, PQMSG pqmsg)
+{
+    if (pqmsg == nullptr || pqmsg->hwnd == NULLHANDLE)
+        return nullptr;
+    return WinSendMsg(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+}

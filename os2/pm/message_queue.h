@@ -1,0 +1,35 @@
+// Message delivery between threads, for the layer's own use.
+#pragma once
+
+#include <os2.h>
+
+#include "pm/window_system.h"
+
+namespace os2::pm {
+
+// Runs the oldest message sent to this queue's thread; releases the lock
+// while the window procedure runs.
+void deliverSentMessage(Lock &lock, MessageQueue &queue);
+
+// Replies 0 to every message still waiting on the queue's sent list, so
+// that no sender waits for a thread that will never answer.
+void abandonSentMessages(MessageQueue &queue);
+
+void postToQueue(MessageQueue &queue, ULONG msg, HWND hwnd, MPARAM mp1, MPARAM mp2);
+// Mouse and keyboard messages; they come after posted ones.
+void postInput(MessageQueue &queue, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Tells a window of a change that happened to it (focus, activation): a
+// direct call on its own thread, a posted message for another thread's
+// window, so that a thread busy elsewhere never holds up the caller.
+void notifyWindow(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Wakes the thread of the queue, for instance because it has something to
+// paint now.
+void wakeQueue(MessageQueue *queue);
+
+// Whether WinGetMsg on the calling thread would return at once: something
+// was sent, posted or typed, or a window of the thread needs painting.
+bool messagesWaiting();
+
+} // namespace os2::pm

@@ -1,0 +1,210 @@
+// Sending and posting within a thread and across threads, and the order in
+// which WinGetMsg hands messages out.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "pm/window_system.h"
+#include "pm_support.h"
+
+namespace os2::test {
+namespace {
+
+constexpr ULONG kAsk = WM_USER + 1;
+constexpr ULONG kAskBack = WM_USER + 2;
+constexpr ULONG kMark = WM_USER + 3;
+
+// Until a message sent by another thread waits on this thread's sent list.
+void waitForSentMessage()
+{
+    const auto queue = pm::currentThread().queue;
+    for (;;) {
+        {
+            pm::Lock lock(pm::windowSystem().mutex);
+            if (!queue->sent.empty())
+                return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+class MessagePassing : public ::testing::Test {
+protected:
+    void SetUp() override { eventLog().clear(); }
+    PmThread pm;
+};
+
+TEST_F(MessagePassing, ASendToAWindowOfTheSameThreadIsADirectCall)
+{
+    Behaviour answer;
+    answer.on[kAsk] = [](HWND, ULONG, MPARAM mp1, MPARAM) {
+        return MRFROMLONG(LONGFROMMP(mp1) * 2);
+    };
+    const HWND hwnd = createRecorder(HWND_OBJECT, "", 0, RECTL{}, NULLHANDLE, 0, &answer);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(hwnd, kAsk, MPFROMLONG(21), nullptr)), 42);
+    WinDestroyWindow(hwnd);
+}
+
+TEST_F(MessagePassing, ASendToAnotherThreadRunsThereAndReturnsItsAnswer)
+{
+    PmWorker worker;
+    std::thread::id ranOn;
+    worker.run([&] { ranOn = std::this_thread::get_id(); });
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    EXPECT_EQ(eventLog().of(worker.window(), {PmWorker::kRunWork}).size(), 1u);
+}
+
+// The worker answers the main thread's question by asking one back: without
+// the waiting sender handling what is sent to it, this would never end.
+TEST_F(MessagePassing, ASenderAnswersWhatIsSentToItWhileItWaits)
+{
+    PmWorker worker;
+    Behaviour here;
+    here.on[kAskBack] = [](HWND, ULONG, MPARAM mp1, MPARAM) {
+        return MRFROMLONG(LONGFROMMP(mp1) + 1);
+    };
+    const HWND mine = createRecorder(HWND_OBJECT, "", 0, RECTL{}, NULLHANDLE, 0, &here);
+    LONG answer = 0;
+    worker.run([&] { answer = LONGFROMMR(WinSendMsg(mine, kAskBack, MPFROMLONG(10), nullptr)); });
+    EXPECT_EQ(answer, 11);
+    WinDestroyWindow(mine);
+}
+
+// Both threads send at the same moment, each to the other's window.
+TEST_F(MessagePassing, TwoThreadsThatSendToEachOtherDoNotDeadlock)
+{
+    PmWorker worker;
+    Behaviour here;
+    here.on[kAskBack] = [](HWND, ULONG, MPARAM mp1, MPARAM) {
+        return MRFROMLONG(LONGFROMMP(mp1) + 1);
+    };
+    const HWND mine = createRecorder(HWND_OBJECT, "", 0, RECTL{}, NULLHANDLE, 0, &here);
+    std::promise<void> workerSending;
+    std::promise<LONG> workerGot;
+    const std::function<void()> sendToMain = [&] {
+        workerSending.set_value();
+        workerGot.set_value(LONGFROMMR(WinSendMsg(mine, kAskBack, MPFROMLONG(20), nullptr)));
+    };
+    WinPostMsg(worker.window(), PmWorker::kRunWork, MPFROMP(&sendToMain), nullptr);
+    workerSending.get_future().wait();
+
+    LONG mainGot = 0;
+    worker.run([&] { mainGot = 7; });
+    EXPECT_EQ(mainGot, 7);
+    // The worker's question may still wait here, if the answer to ours came
+    // first; it is answered by the next look at the queue.
+    pm.runUntilIdle();
+    auto answer = workerGot.get_future();
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(answer.get(), 21);
+    WinDestroyWindow(mine);
+}
+
+TEST_F(MessagePassing, AThreadWithoutAQueueMaySendAndPost)
+{
+    PmWorker worker;
+    LONG answer = 0;
+    std::thread([&] {
+        WinPostMsg(worker.window(), kMark, MPFROMLONG(1), nullptr);
+        std::function<void()> work = [&] { answer = 5; };
+        WinSendMsg(worker.window(), PmWorker::kRunWork, MPFROMP(&work), nullptr);
+    }).join();
+    EXPECT_EQ(answer, 5);
+    worker.run([] {});
+    EXPECT_EQ(eventLog().of(worker.window(), {kMark}).size(), 1u) << "the posted message arrived";
+}
+
+TEST_F(MessagePassing, SentMessagesGoBeforePostedOnesAndPaintingComesLast)
+{
+    const HWND top = createRecorder(HWND_DESKTOP, "top", WS_VISIBLE, {0, 0, 40, 40});
+    pm.runUntilIdle();
+    eventLog().clear();
+    PmWorker worker;
+
+    WinInvalidateRect(top, nullptr, FALSE);
+    WinPostMsg(top, kMark, MPFROMLONG(1), nullptr);
+    WinPostMsg(top, kMark, MPFROMLONG(2), nullptr);
+    // A send from another thread while this thread is not in WinGetMsg: it
+    // waits on this thread's sent list.
+    auto sent = std::async(std::launch::async, [&] {
+        worker.run([&] { WinSendMsg(top, kAsk, MPFROMLONG(3), nullptr); });
+    });
+    waitForSentMessage();
+    QMSG message{};
+    ASSERT_TRUE(WinGetMsg(pm.hab(), &message, NULLHANDLE, 0, 0));
+    EXPECT_EQ(message.msg, static_cast<ULONG>(kMark)) << "sent messages are never returned";
+    EXPECT_EQ(eventLog().of(top, {kAsk}).size(), 1u)
+        << "the waiting send ran before the first posted message came out";
+    WinDispatchMsg(pm.hab(), &message);
+    sent.get();
+    pm.runUntilIdle();
+
+    const auto order = eventLog().of(top, {kAsk, kMark, WM_PAINT});
+    EXPECT_EQ(order, (std::vector<ULONG>{kAsk, kMark, kMark, WM_PAINT}));
+    WinDestroyWindow(top);
+}
+
+TEST_F(MessagePassing, WinGetMsgReturnsFalseForQuitAndTrueForEverythingElse)
+{
+    const HWND hwnd = createRecorder(HWND_OBJECT, "", 0, RECTL{});
+    WinPostMsg(hwnd, kMark, nullptr, nullptr);
+    WinPostMsg(hwnd, WM_QUIT, nullptr, nullptr);
+    QMSG message{};
+    EXPECT_TRUE(WinGetMsg(pm.hab(), &message, NULLHANDLE, 0, 0));
+    EXPECT_EQ(message.msg, static_cast<ULONG>(kMark));
+    EXPECT_FALSE(WinGetMsg(pm.hab(), &message, NULLHANDLE, 0, 0));
+    EXPECT_EQ(message.msg, static_cast<ULONG>(WM_QUIT));
+    WinDestroyWindow(hwnd);
+}
+
+TEST_F(MessagePassing, WinGetMsgSleepsUntilAnotherThreadPosts)
+{
+    const HWND hwnd = createRecorder(HWND_OBJECT, "", 0, RECTL{});
+    auto poster = std::async(std::launch::async, [hwnd] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return WinPostMsg(hwnd, kMark, MPFROMLONG(9), nullptr);
+    });
+    QMSG message{};
+    EXPECT_TRUE(WinGetMsg(pm.hab(), &message, NULLHANDLE, 0, 0));
+    EXPECT_EQ(message.hwnd, hwnd);
+    EXPECT_EQ(LONGFROMMP(message.mp1), 9);
+    EXPECT_TRUE(poster.get());
+    WinDestroyWindow(hwnd);
+}
+
+TEST_F(MessagePassing, ASendToAThreadThatEndsWithoutAnsweringGetsZero)
+{
+    std::promise<HWND> created;
+    std::promise<void> leave;
+    std::thread owner([&] {
+        const HAB hab = WinInitialize(0);
+        WinCreateMsgQueue(hab, 0);
+        created.set_value(createRecorder(HWND_OBJECT, "", 0, RECTL{}));
+        leave.get_future().wait();
+        // Ends without destroying its queue or answering anything.
+    });
+    const HWND hwnd = created.get_future().get();
+    auto sent = std::async(std::launch::async,
+                           [hwnd] { return WinSendMsg(hwnd, kAsk, MPFROMLONG(1), nullptr); });
+    EXPECT_EQ(sent.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout)
+        << "the sender waits while the thread lives";
+    leave.set_value();
+    owner.join();
+    EXPECT_EQ(sent.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(sent.get(), nullptr);
+    EXPECT_EQ(WinSendMsg(hwnd, kAsk, nullptr, nullptr), nullptr) << "later sends return at once";
+}
+
+TEST_F(MessagePassing, AWindowCanOnlyBeDestroyedByItsOwnThread)
+{
+    PmWorker worker;
+    CapturedDiagnostics diagnostics;
+    EXPECT_FALSE(WinDestroyWindow(worker.window()));
+    EXPECT_NE(diagnostics.text().find("belongs to another thread"), std::string::npos);
+}
+
+} // namespace
+} // namespace os2::test
