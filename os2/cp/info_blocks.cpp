@@ -63,6 +63,31 @@ const std::string &programImage()
 
 [[maybe_unused]] const bool programImageTakenAtStartup = !programImage().empty();
 
+// The self-extracting file's stub starts the program from a private copy,
+// named in OS2_PROGRAM_COPY: the copy and its directory go as soon as the
+// program runs, so that nothing of the stub's stays on disk however the
+// program ends. Only our own running file is ever removed this way. With
+// OS2_EXEC_PROBE set, the stub only asks whether the copy can run at all
+// (a temporary directory may be mounted noexec).
+constexpr const char *programCopyVariable = "OS2_PROGRAM_COPY";
+constexpr const char *execProbeVariable = "OS2_EXEC_PROBE";
+
+bool removeProgramCopy()
+{
+    if (std::getenv(execProbeVariable))
+        _exit(0);
+    const char *copy = std::getenv(programCopyVariable);
+    if (copy && *copy && executablePath() == copy) {
+        const std::string path = copy;
+        if (unlink(path.c_str()) == 0)
+            rmdir(path.substr(0, path.rfind('/')).c_str());
+    }
+    unsetenv(programCopyVariable);
+    return true;
+}
+
+[[maybe_unused]] const bool programCopyRemovedAtStartup = removeProgramCopy();
+
 // The OS/2 argument block of our own command line: the program, a NUL, the
 // arguments quoted so that the C runtime's splitting gives them back, and
 // two NULs.
