@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/captured_log.h"
@@ -196,15 +197,22 @@ protected:
         return result;
     }
 
+    // A killed process ends a moment after the kill; an orphan ends as a
+    // zombie until the system reaps it.
     bool helperHasEnded()
     {
         std::ifstream pidFile(drives.outside("helper.pid"));
         int pid = 0;
         pidFile >> pid;
-        std::ifstream status("/proc/" + std::to_string(pid) + "/stat");
-        std::string ignored, state;
-        status >> ignored >> ignored >> state;
-        return pid > 0 && (!status || state == "Z");
+        for (int poll = 0; pid > 0 && poll < 200; poll++) {
+            std::ifstream status("/proc/" + std::to_string(pid) + "/stat");
+            std::string ignored, state;
+            status >> ignored >> ignored >> state;
+            if (!status || state == "Z")
+                return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
     }
 
     PFILEENTRY files = nullptr;
