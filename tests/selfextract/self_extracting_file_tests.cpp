@@ -1,0 +1,199 @@
+// The self-extracting file as users start it: packed by tolvane-pack, run
+// as ./setup.exe from several shells, as "sh setup.exe" and through
+// execvp, from a folder whose name holds a blank.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sys/stat.h>
+
+#include "support/installer_process.h"
+#include "support/scratch_directory.h"
+#include "support/simulated_drives.h"
+#include "support/unzip_fixtures.h"
+
+namespace tolvane::test {
+namespace {
+
+std::string packerProgram()
+{
+    return std::string(TOLVANE_BIN_DIR) + "/tolvane-pack";
+}
+
+bool contains(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+bool programExists(const std::string &path)
+{
+    return access(path.c_str(), X_OK) == 0;
+}
+
+std::set<std::string> linesOf(const std::string &text)
+{
+    std::set<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        lines.insert(text.substr(start, end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+class SelfExtractingFile : public ::testing::Test {
+protected:
+    SelfExtractingFile()
+        : drives({{'C', ""}, {'D', ""}}),
+          product(drives.outside("product")),
+          folder(drives.outside("my setup folder")),
+          setupPath(folder + "/setup.exe"),
+          stubTemp(drives.outside("stub-tmp")),
+          reportPath(drives.outside("report.txt"))
+    {
+        makeHostDirectories(folder);
+        makeHostDirectories(stubTemp);
+    }
+
+    // A few hundred files in nested folders, names with blanks and both
+    // cases, and an install program that lists what it was given.
+    void buildProduct()
+    {
+        for (int folderNumber = 0; folderNumber < 6; folderNumber++) {
+            const std::string subfolder = product + "/Folder " + std::to_string(folderNumber) + "/Sub";
+            makeHostDirectories(subfolder);
+            for (int file = 0; file < 50; file++) {
+                const std::string name = "File " + std::to_string(file) + (file % 2 ? ".TXT" : ".dat");
+                writeHostFile(subfolder + "/" + name, "content " + std::to_string(file) + "\n");
+                productFiles.insert("Folder " + std::to_string(folderNumber) + "/Sub/" + name);
+            }
+        }
+        writeHostFile(product + "/README", "no dot in this name\n");
+        productFiles.insert("README");
+        const std::string script = product + "/install.sh";
+        writeHostFile(script, "#!/bin/sh\n"
+                              "{ echo \"zip=$TOLVANEZIPFILE\"; echo \"unzipper=$TOLVANEUNZIPPER\";\n"
+                              "  find . -type f | sed 's|^\\./||'; } >\"$1\"\n");
+        chmod(script.c_str(), 0755);
+        productFiles.insert("install.sh");
+        productFiles.insert("TOLVANE.CFG");
+    }
+
+    int pack(const std::vector<std::string> &extraArguments = {})
+    {
+        std::vector<std::string> arguments = {packerProgram(), product, "-o", setupPath, "--run",
+                                              "install.sh", "--args", reportPath};
+        arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+        return runHostProgram(arguments);
+    }
+
+    std::vector<std::string> environment() const
+    {
+        return {std::string("OS2_DRIVES=") + std::getenv("OS2_DRIVES"), "OS2_DISPLAY=headless",
+                "TMPDIR=" + stubTemp};
+    }
+
+    void expectNothingLeft() const
+    {
+        for (char letter : {'C', 'D'})
+            EXPECT_EQ(temporaryNamesIn(drives.root(letter)), std::vector<std::string>{});
+        EXPECT_TRUE(std::filesystem::is_empty(stubTemp)) << "the stub left its copy behind";
+    }
+
+    SimulatedDrives drives;
+    std::string product;
+    std::string folder;
+    std::string setupPath;
+    std::string stubTemp;
+    std::string reportPath;
+    std::set<std::string> productFiles;
+};
+
+TEST_F(SelfExtractingFile, InstallsEveryFileFromAFolderWithABlankAndLeavesNothing)
+{
+    buildProduct();
+    ASSERT_EQ(pack(), 0);
+
+    InstallerProcess installer({setupPath}, environment());
+    ASSERT_EQ(installer.waitForExit(), 0) << installer.standardError();
+
+    std::set<std::string> reported = linesOf(readHostFile(reportPath));
+    EXPECT_TRUE(reported.count("zip=" + setupPath));
+    EXPECT_EQ(std::count_if(reported.begin(), reported.end(),
+                            [](const std::string &line) { return line.rfind("unzipper=", 0) == 0; }),
+              1);
+    std::set<std::string> installed;
+    for (const std::string &line : reported)
+        if (line.rfind("zip=", 0) != 0 && line.rfind("unzipper=", 0) != 0)
+            installed.insert(line);
+    EXPECT_EQ(installed, productFiles);
+    expectNothingLeft();
+}
+
+struct StartForm {
+    const char *name;
+    std::vector<std::string> shell; // runs the start line
+    const char *startLine;          // how the file is started in its folder
+};
+
+class SelfExtractingFileStart : public SelfExtractingFile,
+                                public ::testing::WithParamInterface<StartForm> {};
+
+TEST_P(SelfExtractingFileStart, RunsTheInstallerAndPassesItsStatusOn)
+{
+    const StartForm &form = GetParam();
+    if (!programExists(form.shell.front()))
+        GTEST_SKIP() << form.shell.front() << " is not installed";
+    buildProduct();
+    ASSERT_EQ(pack(), 0);
+
+    std::vector<std::string> command = form.shell;
+    command.push_back("cd \"" + folder + "\" && " + form.startLine);
+    InstallerProcess installer(command, environment());
+    ASSERT_EQ(installer.waitForExit(), 0) << installer.standardError();
+    EXPECT_TRUE(contains(readHostFile(reportPath), "zip=" + setupPath + "\n"));
+    expectNothingLeft();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shells, SelfExtractingFileStart,
+    ::testing::Values(StartForm{"FromBash", {"/bin/bash", "-c"}, "./setup.exe"},
+                      StartForm{"FromDash", {"/bin/dash", "-c"}, "./setup.exe"},
+                      StartForm{"FromZsh", {"/usr/bin/zsh", "-c"}, "./setup.exe"},
+                      StartForm{"FromBusybox", {"/bin/busybox", "sh", "-c"}, "./setup.exe"},
+                      StartForm{"AsShArgument", {"/bin/bash", "-c"}, "sh setup.exe"}),
+    [](const ::testing::TestParamInfo<StartForm> &info) { return std::string(info.param.name); });
+
+TEST_F(SelfExtractingFile, StartsThroughExecvpAndEndsWithTheInstallersSignalStatus)
+{
+    buildProduct();
+    // The install program waits, so that the signal finds the installer busy.
+    const std::string marker = drives.outside("waiting");
+    writeHostFile(product + "/install.sh", "#!/bin/sh\necho $$ >\"" + marker + ".pid\"\n"
+                                           "touch \"" + marker + "\"\nexec sleep 30\n");
+    ASSERT_EQ(pack(), 0);
+
+    InstallerProcess installer({setupPath}, environment());
+    ASSERT_TRUE(waitForHostObject(marker));
+    installer.sendSignal(SIGTERM);
+    EXPECT_EQ(installer.waitForExit(), 255);
+    expectNothingLeft();
+    kill(std::atoi(readHostFile(marker + ".pid").c_str()), SIGKILL);
+}
+
+TEST_F(SelfExtractingFile, OrdinaryUnzipReadsTheFileWithoutWarnings)
+{
+    buildProduct();
+    ASSERT_EQ(pack(), 0);
+    const std::string listing = drives.outside("listing.txt");
+    EXPECT_EQ(runHostProgram({"/bin/sh", "-c", "unzip -l \"" + setupPath + "\" >\"" + listing + "\" 2>&1"}), 0);
+    EXPECT_FALSE(contains(readHostFile(listing), "warning")) << readHostFile(listing);
+    EXPECT_TRUE(contains(readHostFile(listing), "Folder 5/Sub/File 49.TXT"));
+}
+
+} // namespace
+} // namespace tolvane::test
