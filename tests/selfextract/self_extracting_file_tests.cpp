@@ -185,6 +185,20 @@ TEST_F(SelfExtractingFile, StartsThroughExecvpAndEndsWithTheInstallersSignalStat
     kill(std::atoi(readHostFile(marker + ".pid").c_str()), SIGKILL);
 }
 
+TEST_F(SelfExtractingFile, ATemporaryDirectoryMountedNoexecDoesNotStopIt)
+{
+    if (runHostProgram({"/usr/bin/unshare", "-m", "/bin/true"}) != 0)
+        GTEST_SKIP() << "no private mount namespace here";
+    buildProduct();
+    ASSERT_EQ(pack(), 0);
+    InstallerProcess installer(
+        {"/usr/bin/unshare", "-m", "/bin/sh", "-c",
+         "mount -t tmpfs -o noexec tmpfs \"$TMPDIR\" && exec \"" + setupPath + "\""},
+        environment());
+    ASSERT_EQ(installer.waitForExit(), 0) << installer.standardError();
+    EXPECT_TRUE(contains(readHostFile(reportPath), "zip=" + setupPath + "\n"));
+}
+
 TEST_F(SelfExtractingFile, OrdinaryUnzipReadsTheFileWithoutWarnings)
 {
     buildProduct();
