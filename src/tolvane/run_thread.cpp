@@ -65,7 +65,8 @@ static void InitRunState(PRUNSTATE pState, HWND hwndMain)
 
 static void CopyString(PSZ pszTarget, ULONG cbTarget, PCSZ pszSource)
 {
-    snprintf(pszTarget, cbTarget, "%s", pszSource);
+    strncpy(pszTarget, pszSource, cbTarget - 1);
+    pszTarget[cbTarget - 1] = '\0';
 }
 
 /* Runs one of the three unzip commands with its output callback. */
@@ -75,8 +76,8 @@ static int RunUnzip(PRUNSTATE pState, int operation, PCSZ pszMembers, OutputCall
     if (!FormatUnzipCommand(targetbuf, sizeof(targetbuf), pState->unzipKind, operation, zipfile,
                             pszMembers))
         return 0;
-    return InvokeSubProgram(hwndSubStr, unzipper, pState->moduleName, targetbuf, UnzipEnvironment(), 1, callback,
-                            pData);
+    return InvokeSubProgram(hwndSubStr, unzipper, pState->moduleName, targetbuf,
+                            UnzipEnvironment(), 1, callback, pData);
 }
 
 static void LogConfiguration(PRUNSTATE pState)
