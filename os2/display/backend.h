@@ -11,6 +11,8 @@ class DisplayBackend {
 public:
     virtual ~DisplayBackend() = default;
     virtual void windowsChanged() = 0;
+    // Returns once everything announced before the call is on the screen.
+    virtual void waitUntilShown() {}
 };
 
 // Renders nothing by itself: the windows' pixels are there for screenshots

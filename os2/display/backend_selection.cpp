@@ -4,6 +4,9 @@
 #include "cp/diagnostics.h"
 #include "display/backend.h"
 #include "display/display.h"
+#if OS2_HAVE_SDL2
+#include "display/sdl_backend.h"
+#endif
 
 namespace os2::display {
 
@@ -14,24 +17,67 @@ struct ChosenBackend {
     std::unique_ptr<DisplayBackend> backend;
 };
 
+ChosenBackend headless()
+{
+    return ChosenBackend{Backend::Headless, makeHeadlessBackend()};
+}
+
+#if OS2_HAVE_SDL2
+constexpr bool kNativeBackendBuilt = true;
+
+bool isSet(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value && *value;
+}
+#else
+constexpr bool kNativeBackendBuilt = false;
+#endif
+
+// OS2_DISPLAY=sdl is a demand: a program that cannot show its windows where
+// it was told to says why and ends before it does anything else.
+[[noreturn]] void refuse(const std::string &why)
+{
+    diagnostic("OS2_DISPLAY=sdl: no window can be opened: %s", why.c_str());
+    std::exit(1);
+}
+
+ChosenBackend native(bool insisted)
+{
+#if OS2_HAVE_SDL2
+    // Without a display named, "auto" does not even load the display library.
+    if (!insisted && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))
+        return headless();
+    std::string failure;
+    if (std::unique_ptr<DisplayBackend> backend = makeSdlBackend(failure))
+        return ChosenBackend{Backend::Native, std::move(backend)};
+    if (insisted)
+        refuse(failure);
+#else
+    if (insisted)
+        refuse("this build has no native window backend (SDL2 was missing when it was built)");
+#endif
+    return headless();
+}
+
 ChosenBackend choose()
 {
     const char *value = std::getenv("OS2_DISPLAY");
     const std::string requested = value && *value ? value : "auto";
-    if (requested == "sdl")
-        diagnostic("OS2_DISPLAY=sdl: this build has no native window backend; the windows are "
-                   "shown headless");
-    else if (requested != "headless" && requested != "auto")
+    if (requested == "sdl" || requested == "auto")
+        return native(requested == "sdl");
+    if (requested != "headless")
         diagnostic("OS2_DISPLAY=%s is not headless, sdl or auto; the windows are shown headless",
                    requested.c_str());
-    // With no native backend in this build, "auto" has nothing else to try.
-    return ChosenBackend{Backend::Headless, makeHeadlessBackend()};
+    return headless();
 }
 
+// Kept for the life of the process: other threads may still show windows
+// while the program ends, and the native windows go with the process.
 const ChosenBackend &chosen()
 {
-    static const ChosenBackend backend = choose();
-    return backend;
+    static const ChosenBackend *backend = new ChosenBackend(choose());
+    return *backend;
 }
 
 } // namespace
@@ -44,6 +90,16 @@ Backend startDisplay()
 void windowsChanged()
 {
     chosen().backend->windowsChanged();
+}
+
+void waitUntilShown()
+{
+    chosen().backend->waitUntilShown();
+}
+
+bool nativeBackendBuilt()
+{
+    return kNativeBackendBuilt;
 }
 
 } // namespace os2::display

@@ -30,14 +30,24 @@ constexpr uint32_t kDesktopColor = 0x008080;
 enum class Backend { Headless, Native };
 
 // Chooses the backend once, from OS2_DISPLAY: "headless"; "sdl", a native
-// window per top-level window; "auto" or unset, native when a display is
-// available and headless otherwise. PM calls it when it is first
+// window per top-level window, and when none can be opened the program is
+// told why and ends with status 1; "auto" or unset, native when DISPLAY or
+// WAYLAND_DISPLAY names a display where a window can be opened, and
+// otherwise headless without a word. PM calls it when it is first
 // initialised; later calls return the same choice.
 Backend startDisplay();
 
 // Called by the windowing half after a visible top-level window was painted,
 // moved, shown, hidden or destroyed.
 void windowsChanged();
+
+// Returns once the display shows every change announced before the call (at
+// once when headless), so that a picture of the real screen taken next shows
+// what a screenshot of the desktop shows. Never called by the display itself.
+void waitUntilShown();
+
+// Whether this build has a native window backend.
+bool nativeBackendBuilt();
 
 // The desktop as it stands, bottom window first, as PNG.
 bool writeScreenshot(const std::string &path);

@@ -1,0 +1,208 @@
+#include "display/sdl_native_windows.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "cp/diagnostics.h"
+
+namespace os2::display::sdl {
+
+namespace {
+
+LONG widthOf(const RECTL &rect)
+{
+    return rect.xRight - rect.xLeft;
+}
+
+LONG heightOf(const RECTL &rect)
+{
+    return rect.yTop - rect.yBottom;
+}
+
+bool sameRect(const RECTL &a, const RECTL &b)
+{
+    return a.xLeft == b.xLeft && a.yBottom == b.yBottom && a.xRight == b.xRight &&
+           a.yTop == b.yTop;
+}
+
+bool showable(const TopLevelView &view)
+{
+    return view.surface && view.surface->width > 0 && view.surface->height > 0 &&
+           widthOf(view.screenRect) > 0 && heightOf(view.screenRect) > 0;
+}
+
+} // namespace
+
+NativeWindows::NativeWindows()
+{
+    SDL_Rect screen;
+    if (SDL_GetDisplayBounds(0, &screen) != 0)
+        return;
+    desktopOrigin_ = {screen.x + std::max(0, (screen.w - static_cast<int>(kScreenWidth)) / 2),
+                      screen.y + std::max(0, (screen.h - static_cast<int>(kScreenHeight)) / 2)};
+}
+
+void NativeWindows::showViews(const std::vector<TopLevelView> &views)
+{
+    auto shownBy = [&](HWND hwnd) {
+        return std::any_of(views.begin(), views.end(), [&](const TopLevelView &view) {
+            return view.hwnd == hwnd && showable(view);
+        });
+    };
+    // Windows that PM no longer shows go first, so that a new one is never
+    // placed under a window that is about to vanish.
+    windows_.erase(std::remove_if(windows_.begin(), windows_.end(),
+                                  [&](const auto &native) { return !shownBy(native->hwnd); }),
+                   windows_.end());
+    unshowable_.erase(std::remove_if(unshowable_.begin(), unshowable_.end(),
+                                     [&](HWND hwnd) { return !shownBy(hwnd); }),
+                      unshowable_.end());
+    HWND topmost = NULLHANDLE;
+    for (const TopLevelView &view : views) {
+        if (!showable(view) || std::count(unshowable_.begin(), unshowable_.end(), view.hwnd))
+            continue;
+        NativeWindow *native = findByHandle(view.hwnd);
+        if (!native) {
+            std::unique_ptr<NativeWindow> created = create(view);
+            if (!created) {
+                unshowable_.push_back(view.hwnd);
+                continue;
+            }
+            native = created.get();
+            windows_.push_back(std::move(created));
+        } else {
+            if (!sameRect(view.screenRect, native->screenRect))
+                place(*native, view.screenRect);
+            if (view.title != native->title) {
+                SDL_SetWindowTitle(native->window.get(), view.title.c_str());
+                native->title = view.title;
+            }
+            if (view.surface != native->shown && upload(*native, view.surface))
+                present(*native);
+        }
+        topmost = view.hwnd;
+    }
+    if (topmost != topmost_) {
+        if (NativeWindow *native = findByHandle(topmost))
+            SDL_RaiseWindow(native->window.get());
+        topmost_ = topmost;
+    }
+}
+
+std::unique_ptr<NativeWindow> NativeWindows::create(const TopLevelView &view)
+{
+    auto native = std::make_unique<NativeWindow>();
+    native->hwnd = view.hwnd;
+    native->screenRect = view.screenRect;
+    native->title = view.title;
+    const SDL_Point at = nativePosition(view.screenRect);
+    // Hidden until it has a renderer, so that a failure shows nothing.
+    native->window.reset(SDL_CreateWindow(view.title.c_str(), at.x, at.y,
+                                          widthOf(view.screenRect), heightOf(view.screenRect),
+                                          SDL_WINDOW_HIDDEN));
+    if (native->window)
+        native->renderer.reset(
+            SDL_CreateRenderer(native->window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!native->renderer) {
+        diagnostic("display: the window \"%s\" cannot be shown: %s", view.title.c_str(),
+                   SDL_GetError());
+        return nullptr;
+    }
+    // Drawn only once the window is mapped: what is drawn before is lost.
+    SDL_ShowWindow(native->window.get());
+    if (upload(*native, view.surface))
+        present(*native);
+    return native;
+}
+
+SDL_Point NativeWindows::nativePosition(const RECTL &screenRect) const
+{
+    return {desktopOrigin_.x + screenRect.xLeft,
+            desktopOrigin_.y + static_cast<int>(kScreenHeight) - screenRect.yTop};
+}
+
+void NativeWindows::place(NativeWindow &native, const RECTL &screenRect)
+{
+    if (widthOf(screenRect) != widthOf(native.screenRect) ||
+        heightOf(screenRect) != heightOf(native.screenRect))
+        SDL_SetWindowSize(native.window.get(), widthOf(screenRect), heightOf(screenRect));
+    const SDL_Point at = nativePosition(screenRect);
+    SDL_SetWindowPosition(native.window.get(), at.x, at.y);
+    native.screenRect = screenRect;
+}
+
+// Copies the pixels into the window's texture, turned upside down: PM's row
+// 0 is the bottom one, SDL's the top one.
+bool NativeWindows::upload(NativeWindow &native,
+                           const std::shared_ptr<const gpi::Surface> &surface)
+{
+    int textureWidth = 0;
+    int textureHeight = 0;
+    if (native.texture)
+        SDL_QueryTexture(native.texture.get(), nullptr, nullptr, &textureWidth, &textureHeight);
+    if (!native.texture || textureWidth != surface->width || textureHeight != surface->height) {
+        // XRGB: PM's pixels are 0xAARRGGBB, and the alpha byte means nothing on screen.
+        native.texture.reset(SDL_CreateTexture(native.renderer.get(), SDL_PIXELFORMAT_RGB888,
+                                               SDL_TEXTUREACCESS_STREAMING, surface->width,
+                                               surface->height));
+        if (!native.texture) {
+            diagnostic("display: no texture for the window \"%s\": %s", native.title.c_str(),
+                       SDL_GetError());
+            return false;
+        }
+    }
+    void *pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(native.texture.get(), nullptr, &pixels, &pitch) != 0) {
+        diagnostic("display: the window \"%s\" cannot be drawn: %s", native.title.c_str(),
+                   SDL_GetError());
+        return false;
+    }
+    const size_t rowBytes = static_cast<size_t>(surface->width) * sizeof(uint32_t);
+    for (LONG row = 0; row < surface->height; ++row)
+        std::memcpy(static_cast<unsigned char *>(pixels) + static_cast<size_t>(row) * pitch,
+                    &surface->pixels[static_cast<size_t>(surface->height - 1 - row) *
+                                     surface->width],
+                    rowBytes);
+    SDL_UnlockTexture(native.texture.get());
+    native.shown = surface;
+    return true;
+}
+
+void NativeWindows::present(NativeWindow &native)
+{
+    if (!native.texture || !native.shown)
+        return;
+    const SDL_Rect whole{0, 0, native.shown->width, native.shown->height};
+    SDL_RenderCopy(native.renderer.get(), native.texture.get(), nullptr, &whole);
+    SDL_RenderPresent(native.renderer.get());
+}
+
+void NativeWindows::repaint(Uint32 windowId)
+{
+    if (NativeWindow *native = find(windowId))
+        present(*native);
+}
+
+NativeWindow *NativeWindows::find(Uint32 windowId)
+{
+    SDL_Window *window = SDL_GetWindowFromID(windowId);
+    const auto found = std::find_if(windows_.begin(), windows_.end(), [&](const auto &native) {
+        return window && native->window.get() == window;
+    });
+    return found == windows_.end() ? nullptr : found->get();
+}
+
+NativeWindow *NativeWindows::findByHandle(HWND hwnd)
+{
+    const auto found = std::find_if(windows_.begin(), windows_.end(),
+                                    [&](const auto &native) { return native->hwnd == hwnd; });
+    return found == windows_.end() ? nullptr : found->get();
+}
+
+POINTL NativeWindows::screenPoint(const NativeWindow &window, int x, int y)
+{
+    return {window.screenRect.xLeft + x, window.screenRect.yTop - 1 - y};
+}
+
+} // namespace os2::display::sdl

@@ -1,0 +1,67 @@
+// The native windows that show PM's visible top-level windows, one each,
+// kept in step with PM on the display thread. PM's desktop (1024x768, origin
+// at the lower left) lies centred on the real screen.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/display.h"
+
+namespace os2::display::sdl {
+
+struct SdlDestroyer {
+    void operator()(SDL_Window *window) const { SDL_DestroyWindow(window); }
+    void operator()(SDL_Renderer *renderer) const { SDL_DestroyRenderer(renderer); }
+    void operator()(SDL_Texture *texture) const { SDL_DestroyTexture(texture); }
+};
+
+// Members are destroyed in reverse order: texture, renderer, then window.
+struct NativeWindow {
+    HWND hwnd = NULLHANDLE;
+    std::unique_ptr<SDL_Window, SdlDestroyer> window;
+    std::unique_ptr<SDL_Renderer, SdlDestroyer> renderer;
+    std::unique_ptr<SDL_Texture, SdlDestroyer> texture;
+    RECTL screenRect{}; // where PM has the window, as last placed
+    std::string title;
+    std::shared_ptr<const gpi::Surface> shown;
+};
+
+class NativeWindows {
+public:
+    // Where PM's desktop lies on the first real screen.
+    NativeWindows();
+
+    // Creates, places, titles, repaints and destroys native windows so that
+    // they show the views (bottom first); the topmost view's window is
+    // raised when it changes.
+    void showViews(const std::vector<TopLevelView> &views);
+
+    // Draws the window's pixels again, after the real display lost them.
+    void repaint(Uint32 windowId);
+
+    NativeWindow *find(Uint32 windowId);
+    bool empty() const { return windows_.empty(); }
+
+    // A point of a native window (top left origin) in PM screen coordinates.
+    static POINTL screenPoint(const NativeWindow &window, int x, int y);
+
+private:
+    std::unique_ptr<NativeWindow> create(const TopLevelView &view);
+    NativeWindow *findByHandle(HWND hwnd);
+    SDL_Point nativePosition(const RECTL &screenRect) const;
+    void place(NativeWindow &native, const RECTL &screenRect);
+    bool upload(NativeWindow &native, const std::shared_ptr<const gpi::Surface> &surface);
+    static void present(NativeWindow &native);
+
+    SDL_Point desktopOrigin_{0, 0}; // PM's top-left screen corner on the real screen
+    std::vector<std::unique_ptr<NativeWindow>> windows_;
+    // Windows that could not be shown, reported once and not tried again.
+    std::vector<HWND> unshowable_;
+    HWND topmost_ = NULLHANDLE;
+};
+
+} // namespace os2::display::sdl

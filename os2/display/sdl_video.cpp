@@ -1,0 +1,108 @@
+#include "display/sdl_video.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "display/sdl_x11_errors.h"
+
+namespace os2::display::sdl {
+
+namespace {
+
+bool isSet(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value && *value;
+}
+
+void setLibraryHints()
+{
+    // SIGINT and SIGTERM stay the program's: SDL would turn them into a
+    // quit event that nobody reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Windows come and go with dialogs; the last one closing ends nothing.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A click that brings a window forward is also a click in it, and a
+    // press never captures the mouse for a window that may be gone when the
+    // button comes up.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    // An installer's dialog is no game: the screen saver and the
+    // compositor go on as usual.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+}
+
+// The drivers to try, in order; an empty name lets SDL follow the user's
+// SDL_VIDEODRIVER. Only the display that the environment names is tried,
+// never a console framebuffer that SDL might find on its own.
+std::vector<const char *> driversToTry()
+{
+    if (isSet("SDL_VIDEODRIVER"))
+        return {""};
+    std::vector<const char *> drivers;
+    if (isSet("DISPLAY"))
+        drivers.push_back("x11");
+    if (isSet("WAYLAND_DISPLAY"))
+        drivers.push_back("wayland");
+    return drivers;
+}
+
+void setDriverHints()
+{
+    // On X11 the default draws each frame through software OpenGL; plain
+    // Xlib with shared memory is several times faster. On Wayland there is
+    // no such path and the hint would break the renderer.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        ignoreWakeupRaceOnX11();
+    }
+}
+
+// A window and a renderer as the backend makes them, then gone again.
+bool windowCanBeOpened()
+{
+    SDL_Window *window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+    if (!window)
+        return false;
+    SDL_Renderer *renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer)
+        SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    return renderer != nullptr;
+}
+
+} // namespace
+
+bool openVideo(std::string &failure)
+{
+    const std::vector<const char *> drivers = driversToTry();
+    if (drivers.empty()) {
+        failure = "neither DISPLAY nor WAYLAND_DISPLAY names a display";
+        return false;
+    }
+    setLibraryHints();
+    failure.clear();
+    for (const char *driver : drivers) {
+        if (*driver)
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+            setDriverHints();
+            if (windowCanBeOpened()) {
+                // Text input is on by default; the dialogs take keys only.
+                SDL_StopTextInput();
+                return true;
+            }
+        }
+        if (!failure.empty())
+            failure += "; ";
+        failure += (*driver ? std::string(driver) + ": " : std::string()) + SDL_GetError();
+        SDL_Quit();
+    }
+    return false;
+}
+
+} // namespace os2::display::sdl

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <os2.h>
+
+#include "display/display.h"
+#include "forked_program.h"
+#include "scratch_directory.h"
+
+namespace os2::test {
+namespace {
+
+constexpr int kHeadless = 7;
+constexpr int kNative = 8;
+// Display numbers that -displayfd servers never reach in a test run.
+const char *const kMissingDisplay = ":4093";
+
+int startPmAndReportTheBackend()
+{
+    WinInitialize(0);
+    return display::startDisplay() == display::Backend::Native ? kNative : kHeadless;
+}
+
+struct ChoiceCase {
+    const char *sentence;
+    const char *requested; // OS2_DISPLAY; nullptr: unset
+    const char *x11Display; // DISPLAY; nullptr: unset
+    int exitCode;
+    const char *report; // what the layer says, from the start; "" for nothing
+};
+
+const ChoiceCase kChoices[] = {
+    {"auto with no display named runs headless without a word", nullptr, nullptr, kHeadless, ""},
+    {"auto with a display that cannot be reached runs headless without a word", "auto",
+     kMissingDisplay, kHeadless, ""},
+    {"sdl with no display named says so and ends with status 1", "sdl", nullptr, 1,
+     "OS2_DISPLAY=sdl: no window can be opened: neither DISPLAY nor WAYLAND_DISPLAY names a "
+     "display\n"},
+    {"sdl with a display that cannot be reached says what SDL found and ends with status 1", "sdl",
+     kMissingDisplay, 1, "OS2_DISPLAY=sdl: no window can be opened: x11: "},
+};
+
+TEST(DisplayChoice, FollowsOs2DisplayAndWhatTheEnvironmentOffers)
+{
+    for (const ChoiceCase &choice : kChoices) {
+        SCOPED_TRACE(choice.sentence);
+        ScratchDirectory scratch;
+        const std::string report = scratch.file("report");
+        auto optional = [](const char *value) {
+            return value ? std::optional<std::string>(value) : std::nullopt;
+        };
+        ForkedProgram program(startPmAndReportTheBackend,
+                              {{"OS2_DISPLAY", optional(choice.requested)},
+                               {"DISPLAY", optional(choice.x11Display)},
+                               {"WAYLAND_DISPLAY", std::nullopt},
+                               {"SDL_VIDEODRIVER", std::nullopt},
+                               {"OS2_AUTOMATION", std::nullopt}},
+                              report);
+        EXPECT_EQ(exitCode(program.wait(std::chrono::seconds(20))), choice.exitCode);
+        const std::string said = readFile(report);
+        if (*choice.report == '\0') {
+            EXPECT_EQ(said, "");
+        } else if (display::nativeBackendBuilt()) {
+            EXPECT_EQ(said.substr(0, std::string(choice.report).size()), choice.report) << said;
+        } else {
+            EXPECT_NE(said.find("this build has no native window backend"), std::string::npos)
+                << said;
+        }
+    }
+}
+
+} // namespace
+} // namespace os2::test

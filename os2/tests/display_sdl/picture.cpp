@@ -1,0 +1,66 @@
+#include "picture.h"
+
+#include <algorithm>
+
+#include <png.h>
+
+namespace os2::test {
+
+Picture readPng(const std::string &path)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr))
+        return {};
+    Picture picture;
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    for (size_t at = 0; at + 2 < bytes.size(); at += 3)
+        picture.pixels.push_back(bytes[at] << 16 | bytes[at + 1] << 8 | bytes[at + 2]);
+    return picture;
+}
+
+Box windowsBox(const Picture &desktop, uint32_t desktopColor)
+{
+    Box box{desktop.width, desktop.height, 0, 0};
+    for (int y = 0; y < desktop.height; ++y) {
+        for (int x = 0; x < desktop.width; ++x) {
+            if (desktop.at(x, y) == desktopColor)
+                continue;
+            box.left = std::min(box.left, x);
+            box.top = std::min(box.top, y);
+            box.right = std::max(box.right, x + 1);
+            box.bottom = std::max(box.bottom, y + 1);
+        }
+    }
+    return box.right > box.left ? box : Box{};
+}
+
+Difference compareBox(const Picture &expected, const Box &box, const Picture &actual, int dx,
+                      int dy)
+{
+    Difference difference;
+    for (int y = box.top; y < box.bottom; ++y) {
+        for (int x = box.left; x < box.right; ++x) {
+            const int ax = x + dx;
+            const int ay = y + dy;
+            const bool inside = ax >= 0 && ay >= 0 && ax < actual.width && ay < actual.height;
+            const uint32_t got = inside ? actual.at(ax, ay) : 0xFFFFFFFFu;
+            if (got == expected.at(x, y))
+                continue;
+            if (difference.count++ == 0) {
+                difference.firstX = x;
+                difference.firstY = y;
+                difference.expectedPixel = expected.at(x, y);
+                difference.actualPixel = got;
+            }
+        }
+    }
+    return difference;
+}
+
+} // namespace os2::test

@@ -1,0 +1,42 @@
+// Pictures of screens read back from PNG files, and the part of a desktop
+// that windows cover.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace os2::test {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels; // 0xRRGGBB, top row first
+    uint32_t at(int x, int fromTop) const { return pixels[static_cast<size_t>(fromTop) * width + x]; }
+};
+
+// Read with libpng itself; an empty picture when the file is not a whole PNG.
+Picture readPng(const std::string &path);
+
+// Top-left origin, right and bottom exclusive.
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+};
+
+// The smallest box around every pixel that is not the desktop colour.
+Box windowsBox(const Picture &desktop, uint32_t desktopColor);
+
+struct Difference {
+    int count = 0;
+    int firstX = 0, firstY = 0; // in `expected`
+    uint32_t expectedPixel = 0, actualPixel = 0;
+};
+
+// Compares `box` of `expected` with `actual` shifted by (dx, dy); pixels of
+// `actual` outside it count as different.
+Difference compareBox(const Picture &expected, const Box &box, const Picture &actual, int dx,
+                      int dy);
+
+} // namespace os2::test

@@ -1,0 +1,220 @@
+// The few tests that need a real display: an X server of their own (Xvfb),
+// the SDL backend, and the layer's automation or real X input.
+#include <gtest/gtest.h>
+
+#include <os2.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sys/wait.h>
+#include <thread>
+
+#include "display/display.h"
+#include "forked_program.h"
+#include "picture.h"
+#include "pm/automation_scene.h"
+#include "sample_dialog.h"
+#include "scratch_directory.h"
+#include "x_client.h"
+#include "xvfb_server.h"
+
+namespace os2::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Where PM's desktop lies on the server's larger screen: centred.
+constexpr int kDesktopLeft = (XvfbServer::kWidth - display::kScreenWidth) / 2;
+constexpr int kDesktopTop = (XvfbServer::kHeight - display::kScreenHeight) / 2;
+constexpr auto kRunLimit = 40s;
+
+class RealWindows : public testing::Test {
+protected:
+    static void SetUpTestSuite() { server_ = new XvfbServer; }
+    static void TearDownTestSuite()
+    {
+        delete server_;
+        server_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!display::nativeBackendBuilt())
+            GTEST_SKIP() << "this build has no native window backend (SDL2 was missing)";
+        if (!server_->running())
+            GTEST_SKIP() << "no X server for the real-window tests: " << server_->failure();
+    }
+
+    // The program's environment: the SDL backend on the test's server.
+    static std::vector<EnvironmentSetting> onTheServer(std::optional<std::string> script = {})
+    {
+        return {{"OS2_DISPLAY", "sdl"},
+                {"DISPLAY", server_->display()},
+                {"WAYLAND_DISPLAY", std::nullopt},
+                {"SDL_VIDEODRIVER", std::nullopt},
+                {"OS2_AUTOMATION", script},
+                {"OS2_AUTOMATION_TIMEOUT", "15"}};
+    }
+
+    static XvfbServer *server_;
+    ScratchDirectory scratch_;
+};
+
+XvfbServer *RealWindows::server_ = nullptr;
+
+int runDialog(const SampleDialogOptions &options)
+{
+    return static_cast<int>(runSampleDialog(options));
+}
+
+// The headless rendering of the windows and a picture of the X server's
+// screen, taken while nothing changes.
+void captureBothScreens(const std::string &headlessPath, const std::string &screenPath)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!pm::automation::isSettled() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    display::waitUntilShown();
+    display::writeScreenshot(headlessPath);
+    const std::string grab = "xwd -root -silent | convert xwd:- '" + screenPath + "'";
+    if (std::system(grab.c_str()) != 0)
+        std::remove(screenPath.c_str());
+}
+
+TEST_F(RealWindows, AutoChoosesRealWindowsWhenADisplayIsThere)
+{
+    std::vector<EnvironmentSetting> environment = onTheServer();
+    environment[0].value = std::nullopt;
+    ForkedProgram program(
+        [] {
+            WinInitialize(0);
+            return display::startDisplay() == display::Backend::Native ? 0 : 1;
+        },
+        environment, scratch_.file("report"));
+    EXPECT_EQ(exitCode(program.wait(kRunLimit)), 0) << readFile(scratch_.file("report"));
+}
+
+TEST_F(RealWindows, AScriptedRunShowsOnTheRealScreenWhatHeadlessRenders)
+{
+    if (std::system("command -v xwd >/dev/null && command -v convert >/dev/null") != 0)
+        GTEST_SKIP() << "xwd (x11-apps) or convert (imagemagick) is missing";
+    const std::string script = scratch_.file("script");
+    std::ofstream(script) << "wait " << kSampleTitle << "\n"
+                          << "select Beta\n"
+                          << "click Show\n"
+                          << "wait Captured\n"
+                          << "click OK\n";
+    const std::string headlessPath = scratch_.file("headless.png");
+    const std::string screenPath = scratch_.file("screen.png");
+    SampleDialogOptions options;
+    options.afterShow = [&] { captureBothScreens(headlessPath, screenPath); };
+    ForkedProgram program([&] { return runDialog(options); }, onTheServer(script),
+                          scratch_.file("report"));
+
+    ASSERT_EQ(exitCode(program.wait(kRunLimit)), static_cast<int>(kChosenBase + 1))
+        << "Beta is selected and OK pressed on the real display; the layer said: "
+        << readFile(scratch_.file("report"));
+    const Picture headless = readPng(headlessPath);
+    const Picture screen = readPng(screenPath);
+    ASSERT_EQ(headless.width, display::kScreenWidth);
+    ASSERT_EQ(screen.width, XvfbServer::kWidth) << "the X screen was captured";
+    const Box dialog = windowsBox(headless, display::kDesktopColor);
+    EXPECT_GT(dialog.width(), 200) << "the dialog lies on the headless desktop";
+    EXPECT_GT(dialog.height(), 150);
+    const Difference difference = compareBox(headless, dialog, screen, kDesktopLeft, kDesktopTop);
+    EXPECT_EQ(difference.count, 0)
+        << "every pixel of the dialog on the X screen is the headless one; the first that is not: ("
+        << difference.firstX << ", " << difference.firstY << ") " << std::hex
+        << difference.expectedPixel << " became " << difference.actualPixel;
+}
+
+TEST_F(RealWindows, RealClicksAndKeysReachTheDialog)
+{
+    XClient client(server_->display());
+    if (!client.makesInput())
+        GTEST_SKIP() << "the X server takes no made-up input (XTest): " << client.failure();
+    SampleDialogOptions options;
+    options.entryPointPath = scratch_.file("entry");
+    ForkedProgram program([&] { return runDialog(options); }, onTheServer(),
+                          scratch_.file("report"));
+    ASSERT_TRUE(client.waitForWindow(kSampleTitle, 20s)) << readFile(scratch_.file("report"));
+    long pmX = -1, pmY = -1;
+    for (auto deadline = std::chrono::steady_clock::now() + 10s;
+         !(std::ifstream(options.entryPointPath) >> pmX >> pmY) &&
+         std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_GE(pmX, 0) << "the dialog tells where its first entry is";
+
+    // PM counts rows from the bottom of its desktop, X from the top of the screen.
+    ASSERT_TRUE(client.click(kDesktopLeft + pmX, kDesktopTop + display::kScreenHeight - 1 - pmY));
+    ASSERT_TRUE(client.pressKey("Down"));
+    ASSERT_TRUE(client.pressKey("Return"));
+
+    EXPECT_EQ(exitCode(program.wait(kRunLimit)), static_cast<int>(kChosenBase + 1))
+        << "a click selects Alpha, Down moves to Beta and Enter chooses it; the layer said: "
+        << readFile(scratch_.file("report"));
+}
+
+TEST_F(RealWindows, TheCloseButtonCancelsADialog)
+{
+    XClient client(server_->display());
+    ASSERT_TRUE(client.connected()) << client.failure();
+    ForkedProgram program([] { return runDialog({}); }, onTheServer(), scratch_.file("report"));
+    const auto window = client.waitForWindow(kSampleTitle, 20s);
+    ASSERT_TRUE(window) << "the native window carries the dialog's title; the layer said: "
+                        << readFile(scratch_.file("report"));
+    ASSERT_TRUE(client.requestClose(window->window));
+    EXPECT_EQ(exitCode(program.wait(kRunLimit)), DID_CANCEL)
+        << "WM_CLOSE is the dialog's Cancel; the layer said: " << readFile(scratch_.file("report"));
+}
+
+struct SignalCase {
+    const char *sentence;
+    int signal;
+    bool programHandlesIt;
+};
+
+constexpr int kHandlerExit = 42;
+
+void endFromHandler(int)
+{
+    _exit(kHandlerExit);
+}
+
+TEST_F(RealWindows, SignalsReachTheProgramWhileItsWindowsAreShown)
+{
+    const SignalCase cases[] = {
+        {"SIGTERM runs the program's own handler", SIGTERM, true},
+        {"SIGINT without a handler of the program ends it as usual", SIGINT, false},
+    };
+    XClient client(server_->display());
+    ASSERT_TRUE(client.connected()) << client.failure();
+    for (const SignalCase &signalCase : cases) {
+        SCOPED_TRACE(signalCase.sentence);
+        ForkedProgram program(
+            [&] {
+                if (signalCase.programHandlesIt) {
+                    struct sigaction action {};
+                    action.sa_handler = endFromHandler;
+                    sigaction(signalCase.signal, &action, nullptr);
+                }
+                return runDialog({});
+            },
+            onTheServer(), scratch_.file("report"));
+        ASSERT_TRUE(client.waitForWindow(kSampleTitle, 20s)) << readFile(scratch_.file("report"));
+        kill(program.pid(), signalCase.signal);
+        const std::optional<int> status = program.wait(10s);
+        ASSERT_TRUE(status) << "the program ended";
+        if (signalCase.programHandlesIt) {
+            EXPECT_EQ(exitCode(status), kHandlerExit);
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signalCase.signal);
+        }
+        // The next program's window must not be confused with this one's.
+        client.waitForWindowToGo(kSampleTitle, 5s);
+    }
+}
+
+} // namespace
+} // namespace os2::test

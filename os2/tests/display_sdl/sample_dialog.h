@@ -1,0 +1,31 @@
+// The dialog of the real-window tests, from a template registered with the
+// program's resources: a list box of three entries, a Show button that
+// writes the choice into a text, OK (the default button) and Cancel.
+#pragma once
+
+#include <os2.h>
+
+#include <functional>
+#include <string>
+
+namespace os2::test {
+
+inline const std::string kSampleTitle = "Display Check";
+inline const char *const kSampleEntries[] = {"Alpha", "Beta", "Gamma"};
+// OK, or Enter or a double click on an entry, ends the dialog with this
+// plus the index of the selected entry.
+constexpr ULONG kChosenBase = 10;
+
+struct SampleDialogOptions {
+    // Where to write, once the dialog shows, the screen point (PM
+    // coordinates) of the first entry's row as "x y"; empty: nowhere.
+    std::string entryPointPath;
+    // Runs on a thread of its own after Show has put the choice into the
+    // text; the text then says "Captured".
+    std::function<void()> afterShow;
+};
+
+// A PM program: anchor block, queue and WinDlgBox on the calling thread.
+ULONG runSampleDialog(const SampleDialogOptions &options);
+
+} // namespace os2::test

@@ -1,0 +1,235 @@
+#include "x_client.h"
+
+#include <dlfcn.h>
+#include <thread>
+
+#if __has_include(<X11/Xlib.h>)
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#define OS2_TEST_HAVE_XLIB 1
+#endif
+
+namespace os2::test {
+
+#if OS2_TEST_HAVE_XLIB
+
+using ExtensionQuery = Bool (*)(Display *, int *, int *, int *, int *);
+using FakeMotion = int (*)(Display *, int, int, int, unsigned long);
+using FakeButton = int (*)(Display *, unsigned int, Bool, unsigned long);
+using FakeKey = int (*)(Display *, unsigned int, Bool, unsigned long);
+
+struct XClient::Library {
+    void *x11 = nullptr;
+    void *xtest = nullptr;
+    decltype(&XOpenDisplay) openDisplay = nullptr;
+    decltype(&XCloseDisplay) closeDisplay = nullptr;
+    decltype(&XDefaultRootWindow) rootWindow = nullptr;
+    decltype(&XQueryTree) queryTree = nullptr;
+    decltype(&XFetchName) fetchName = nullptr;
+    decltype(&XGetWindowAttributes) windowAttributes = nullptr;
+    decltype(&XFree) free = nullptr;
+    decltype(&XInternAtom) internAtom = nullptr;
+    decltype(&XSendEvent) sendEvent = nullptr;
+    decltype(&XSync) sync = nullptr;
+    decltype(&XStringToKeysym) stringToKeysym = nullptr;
+    decltype(&XKeysymToKeycode) keysymToKeycode = nullptr;
+    ExtensionQuery queryExtension = nullptr;
+    FakeMotion fakeMotion = nullptr;
+    FakeButton fakeButton = nullptr;
+    FakeKey fakeKey = nullptr;
+
+    ~Library()
+    {
+        if (xtest)
+            dlclose(xtest);
+        if (x11)
+            dlclose(x11);
+    }
+};
+
+namespace {
+
+template <class Function> bool find(void *library, const char *name, Function &function)
+{
+    function = library ? reinterpret_cast<Function>(dlsym(library, name)) : nullptr;
+    return function != nullptr;
+}
+
+} // namespace
+
+XClient::XClient(const std::string &displayName) : library_(std::make_unique<Library>())
+{
+    Library &x = *library_;
+    x.x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    const bool complete =
+        find(x.x11, "XOpenDisplay", x.openDisplay) && find(x.x11, "XCloseDisplay", x.closeDisplay) &&
+        find(x.x11, "XDefaultRootWindow", x.rootWindow) && find(x.x11, "XQueryTree", x.queryTree) &&
+        find(x.x11, "XFetchName", x.fetchName) &&
+        find(x.x11, "XGetWindowAttributes", x.windowAttributes) && find(x.x11, "XFree", x.free) &&
+        find(x.x11, "XInternAtom", x.internAtom) && find(x.x11, "XSendEvent", x.sendEvent) &&
+        find(x.x11, "XSync", x.sync) && find(x.x11, "XStringToKeysym", x.stringToKeysym) &&
+        find(x.x11, "XKeysymToKeycode", x.keysymToKeycode);
+    if (!complete) {
+        failure_ = "Xlib (libX11.so.6) cannot be loaded";
+        return;
+    }
+    display_ = x.openDisplay(displayName.c_str());
+    if (!display_) {
+        failure_ = "cannot connect to the X server " + displayName;
+        return;
+    }
+    x.xtest = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+    int event, error, major, minor;
+    const bool xtest = find(x.xtest, "XTestQueryExtension", x.queryExtension) &&
+                       find(x.xtest, "XTestFakeMotionEvent", x.fakeMotion) &&
+                       find(x.xtest, "XTestFakeButtonEvent", x.fakeButton) &&
+                       find(x.xtest, "XTestFakeKeyEvent", x.fakeKey) &&
+                       x.queryExtension(static_cast<Display *>(display_), &event, &error, &major,
+                                        &minor);
+    if (!xtest)
+        x.fakeMotion = nullptr; // input cannot be made; the rest works
+}
+
+XClient::~XClient()
+{
+    if (display_)
+        library_->closeDisplay(static_cast<Display *>(display_));
+}
+
+bool XClient::connected() const
+{
+    return display_ != nullptr;
+}
+
+bool XClient::makesInput() const
+{
+    return display_ != nullptr && library_->fakeMotion != nullptr;
+}
+
+std::optional<XClient::Placement> XClient::findWindow(const std::string &title)
+{
+    if (!display_)
+        return std::nullopt;
+    Library &x = *library_;
+    Display *display = static_cast<Display *>(display_);
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    if (!x.queryTree(display, x.rootWindow(display), &root, &parent, &children, &count))
+        return std::nullopt;
+    std::optional<Placement> found;
+    for (unsigned int index = 0; index < count && !found; ++index) {
+        char *name = nullptr;
+        XWindowAttributes attributes;
+        if (x.fetchName(display, children[index], &name) && name && title == name &&
+            x.windowAttributes(display, children[index], &attributes) &&
+            attributes.map_state == IsViewable)
+            found = Placement{children[index], attributes.x, attributes.y, attributes.width,
+                              attributes.height};
+        if (name)
+            x.free(name);
+    }
+    if (children)
+        x.free(children);
+    return found;
+}
+
+std::optional<XClient::Placement> XClient::waitForWindow(const std::string &title,
+                                                         std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (std::optional<Placement> found = findWindow(title))
+            return found;
+        if (!display_ || std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+bool XClient::waitForWindowToGo(const std::string &title, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (!findWindow(title))
+            return display_ != nullptr;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+bool XClient::requestClose(unsigned long window)
+{
+    if (!display_)
+        return false;
+    Library &x = *library_;
+    Display *display = static_cast<Display *>(display_);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = x.internAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(x.internAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = x.sendEvent(display, window, False, NoEventMask, &event) != 0;
+    x.sync(display, False);
+    return sent;
+}
+
+bool XClient::click(int screenX, int screenY)
+{
+    Library &x = *library_;
+    if (!display_ || !x.fakeMotion)
+        return false;
+    Display *display = static_cast<Display *>(display_);
+    constexpr int kCurrentScreen = -1;
+    x.fakeMotion(display, kCurrentScreen, screenX, screenY, CurrentTime);
+    x.fakeButton(display, Button1, True, CurrentTime);
+    x.fakeButton(display, Button1, False, CurrentTime);
+    x.sync(display, False);
+    return true;
+}
+
+bool XClient::pressKey(const char *keyName)
+{
+    Library &x = *library_;
+    if (!display_ || !x.fakeMotion)
+        return false;
+    Display *display = static_cast<Display *>(display_);
+    const KeyCode code = x.keysymToKeycode(display, x.stringToKeysym(keyName));
+    if (code == 0)
+        return false;
+    x.fakeKey(display, code, True, CurrentTime);
+    x.fakeKey(display, code, False, CurrentTime);
+    x.sync(display, False);
+    return true;
+}
+
+#else
+
+struct XClient::Library {};
+
+XClient::XClient(const std::string &) : failure_("this build had no X11 headers") {}
+XClient::~XClient() = default;
+bool XClient::connected() const { return false; }
+bool XClient::makesInput() const { return false; }
+std::optional<XClient::Placement> XClient::findWindow(const std::string &)
+{
+    return std::nullopt;
+}
+std::optional<XClient::Placement> XClient::waitForWindow(const std::string &,
+                                                         std::chrono::milliseconds)
+{
+    return std::nullopt;
+}
+bool XClient::waitForWindowToGo(const std::string &, std::chrono::milliseconds)
+{
+    return false;
+}
+bool XClient::requestClose(unsigned long) { return false; }
+bool XClient::click(int, int) { return false; }
+bool XClient::pressKey(const char *) { return false; }
+
+#endif
+
+} // namespace os2::test

@@ -1,0 +1,54 @@
+// The test's own client of the X server, doing what a window manager and a
+// user do: finding a window by its title, asking it to close, moving the
+// pointer, clicking and typing (XTest). Xlib and XTest are loaded when the
+// test runs, so that the tests build without them.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace os2::test {
+
+class XClient {
+public:
+    explicit XClient(const std::string &display);
+    ~XClient();
+    XClient(const XClient &) = delete;
+    XClient &operator=(const XClient &) = delete;
+
+    bool connected() const;
+    // Why there is no connection.
+    const std::string &failure() const { return failure_; }
+
+    struct Placement {
+        unsigned long window;
+        int x, y; // top left corner on the screen
+        int width, height;
+    };
+    // Waits for a mapped top-level window with exactly this title.
+    std::optional<Placement> waitForWindow(const std::string &title,
+                                           std::chrono::milliseconds limit);
+    // Waits until no mapped top-level window has this title.
+    bool waitForWindowToGo(const std::string &title, std::chrono::milliseconds limit);
+
+    // WM_DELETE_WINDOW, as a window manager sends it for the close button.
+    bool requestClose(unsigned long window);
+
+    // Whether the server takes made-up input (the XTest extension).
+    bool makesInput() const;
+    // Real input through XTest, in screen coordinates; false without XTest.
+    bool click(int x, int y);
+    bool pressKey(const char *keyName); // an X key name: "Down", "Return"
+
+private:
+    std::optional<Placement> findWindow(const std::string &title);
+
+    struct Library;
+    std::unique_ptr<Library> library_;
+    void *display_ = nullptr;
+    std::string failure_;
+};
+
+} // namespace os2::test
