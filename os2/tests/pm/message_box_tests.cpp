@@ -1,0 +1,72 @@
+// Message boxes on a headless display with no script to answer them.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "pm_support.h"
+
+namespace os2::test {
+namespace {
+
+struct BoxCase {
+    ULONG style;
+    ULONG result;
+    const char *report;
+};
+
+TEST(HeadlessMessageBox, AnswersWithTheDefaultButtonAndReportsTheText)
+{
+    PmThread pm;
+    const BoxCase cases[] = {
+        {MB_OK | MB_ERROR | MB_MOVEABLE, MBID_OK, "Setup: Disk full\n"},
+        {MB_YESNO | MB_DEFBUTTON2 | MB_MOVEABLE, MBID_NO,
+         "Setup: Disk full\nSetup: answered No\n"},
+        {MB_YESNO | MB_QUERY, MBID_YES, "Setup: Disk full\nSetup: answered Yes\n"},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, MBID_CANCEL,
+         "Setup: Disk full\nSetup: answered Cancel\n"},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2 | MB_WARNING, MBID_RETRY,
+         "Setup: Disk full\nSetup: answered Retry\n"},
+        {MB_OKCANCEL | MB_DEFBUTTON3, MBID_OK, "Setup: Disk full\nSetup: answered OK\n"},
+        {MB_ENTER | MB_INFORMATION, MBID_ENTER, "Setup: Disk full\n"},
+        {MB_CANCEL, MBID_CANCEL, "Setup: Disk full\n"},
+    };
+    for (const BoxCase &row : cases) {
+        CapturedDiagnostics diagnostics;
+        EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Disk full", "Setup", 0, row.style),
+                  row.result)
+            << std::hex << row.style;
+        EXPECT_EQ(diagnostics.text(), row.report) << std::hex << row.style;
+    }
+}
+
+TEST(HeadlessMessageBox, KeepsTheLinesOfTheTextAndCallsAMissingCaptionError)
+{
+    CapturedDiagnostics diagnostics;
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "first\n\nsecond", nullptr, 0, MB_OK),
+              static_cast<ULONG>(MBID_OK));
+    EXPECT_EQ(diagnostics.text(), "Error: first\n\nsecond\n");
+}
+
+TEST(HeadlessMessageBox, WorksOnAThreadWithoutAQueue)
+{
+    // As a program's exit list may report its last error, after the queue is gone.
+    CapturedDiagnostics diagnostics;
+    ULONG result = 0;
+    std::thread([&] {
+        result = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Not all files were removed.",
+                               "Setup", 0, MB_OK | MB_ERROR);
+    }).join();
+    EXPECT_EQ(result, static_cast<ULONG>(MBID_OK));
+    EXPECT_EQ(diagnostics.text(), "Setup: Not all files were removed.\n");
+}
+
+TEST(HeadlessMessageBox, RefusesAButtonSetItDoesNotKnow)
+{
+    CapturedDiagnostics diagnostics;
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "text", "caption", 0, 0x0009),
+              static_cast<ULONG>(MBID_ERROR));
+    EXPECT_NE(diagnostics.text().find("not supported"), std::string::npos);
+}
+
+} // namespace
+} // namespace os2::test
