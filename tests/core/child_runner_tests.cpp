@@ -98,7 +98,8 @@ protected:
     }
 
     ScratchDirectory scratch;
-    SubstitutionWindow window{"Runner test"};
+    const std::string caption = "Runner test";
+    SubstitutionWindow window{caption.c_str()};
     CapturedLog log;
     MessageBoxCapture boxes;
     HandleIdentity standardOutput = identityOf(1);
@@ -147,7 +148,7 @@ TEST_F(ChildRunnerTest, TheCallbackReadsEveryLineAsTheChildWroteIt)
         EXPECT_EQ(recorded.atEnd.codeResult, 0u);
         expectStandardHandlesAreOurOwn();
     }
-    EXPECT_EQ(boxes.text(), "");
+    EXPECT_EQ(boxes.shown(caption), "");
 }
 
 TEST_F(ChildRunnerTest, TheLogShowsTheStartEveryLineAndTheEnd)
@@ -169,16 +170,16 @@ TEST_F(ChildRunnerTest, ANonZeroExitCodeFailsTheStepOnlyWhenTheResultIsChecked)
                                             nullptr, 1, recordLines, &recorded);
         EXPECT_EQ(result, 0);
         EXPECT_EQ(recorded.atEnd.codeResult, 3u) << "the exit code is known at the end of the stream";
-        EXPECT_EQ(boxes.count("Runner test: The command did not complete successfully:\n\n"
-                              "LISTER -x arg\n\nthe last words\n"),
-                  1);
+        EXPECT_EQ(boxes.shown(caption), "Runner test: The command did not complete successfully:\n\n"
+                                         "LISTER -x arg\n\nthe last words\n");
     }
     {
         RecordedOutput recorded;
         const int result = InvokeSubProgram(window.handle(), program.c_str(), "LISTER", "-x arg",
                                             nullptr, 0, recordLines, &recorded);
         EXPECT_EQ(result, 1) << "without the check the callback's value stands";
-        EXPECT_EQ(boxes.count("The command did not complete successfully"), 1)
+        EXPECT_EQ(boxes.shown(caption), "Runner test: The command did not complete successfully:\n\n"
+                                         "LISTER -x arg\n\nthe last words\n")
             << "and no further box is shown";
     }
     expectStandardHandlesAreOurOwn();
@@ -193,7 +194,7 @@ TEST_F(ChildRunnerTest, AChildEndedBySignalIsReportedAsAnAbnormalEnd)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(recorded.lines, std::vector<std::string>{"before"});
     EXPECT_NE(recorded.atEnd.codeTerminate, 0u);
-    EXPECT_EQ(boxes.count("Runner test: The process terminated abnormally:\n\nUNZIP -oC x *.*\n"), 1);
+    EXPECT_EQ(boxes.shown(caption), "Runner test: The process terminated abnormally:\n\nUNZIP -oC x *.*\n");
     EXPECT_NE(log.text().find(program + " termination code = " +
                               std::to_string(recorded.atEnd.codeTerminate) + ": result code = 9\n"),
               std::string::npos);
@@ -209,14 +210,14 @@ TEST_F(ChildRunnerTest, ACallbackThatRejectsTheOutputHasItsTextShown)
     EXPECT_EQ(InvokeSubProgram(window.handle(), program.c_str(), nullptr, nullptr, nullptr, 1,
                                recordLines, &withText),
               0);
-    EXPECT_EQ(boxes.text(), "Runner test: The data is not in the expected format\n");
+    EXPECT_EQ(boxes.shown(caption), "Runner test: The data is not in the expected format\n");
 
     RecordedOutput withoutText;
     withoutText.returnValue = 0;
     EXPECT_EQ(InvokeSubProgram(window.handle(), program.c_str(), nullptr, nullptr, nullptr, 1,
                                recordLines, &withoutText),
               0);
-    EXPECT_EQ(boxes.text(), "Runner test: The data is not in the expected format\n")
+    EXPECT_EQ(boxes.shown(caption), "Runner test: The data is not in the expected format\n")
         << "a callback that leaves no text fails the step without a box";
 }
 
@@ -228,10 +229,9 @@ TEST_F(ChildRunnerTest, AProgramThatCannotBeStartedIsReportedInTheSystemsWords)
                                         nullptr, 1, recordLines, &recorded);
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(recorded.lines.empty()) << "no callback runs";
-    EXPECT_EQ(boxes.count("Runner test: SYS0002: The file UNZIP cannot be found.\n"
-                          "The module that contributed to the failure is: " +
-                          missing + "\n"),
-              1);
+    EXPECT_EQ(boxes.shown(caption), "Runner test: SYS0002: The file UNZIP cannot be found.\n"
+                                     "The module that contributed to the failure is: " +
+                                         missing + "\n");
     EXPECT_EQ(log.text(), "\n\nStarting program " + missing + " -lC x\nError 2 from DosExecPgm\n\n")
         << "no termination line follows a failed start";
     expectStandardHandlesAreOurOwn();
@@ -254,10 +254,9 @@ TEST_F(ChildRunnerTest, ACommandLongerThanTheArgumentBlockIsRefusedAndNeverCut)
                                nullptr, 1, recordLines, &refused),
               0);
     EXPECT_TRUE(refused.lines.empty()) << "nothing is started";
-    EXPECT_EQ(boxes.count("Runner test: The command cannot be started because it is longer than "
-                          "the system allows:\n\nUNZIP " +
-                          tooLong + "\n"),
-              1);
+    EXPECT_EQ(boxes.shown(caption), "Runner test: The command cannot be started because it is longer "
+                                     "than the system allows:\n\nUNZIP " +
+                                         tooLong + "\n");
     EXPECT_NE(log.text().find("Error: the command of " + program + " has 518 characters, more "
                               "than the 517 that DosExecPgm takes\n\n"),
               std::string::npos);
@@ -276,9 +275,8 @@ TEST_F(ChildRunnerTest, WhenNoPipeCanBeMadeNothingStartsAndTheUserIsTold)
     }
     EXPECT_EQ(result, 0);
     EXPECT_EQ(log.text(), "Error 4 from DosCreatePipe\n\n");
-    EXPECT_EQ(boxes.count("Runner test: SYS0004: No more files can be opened.\n"
-                          "The module that contributed to the failure is: \n"),
-              1);
+    EXPECT_EQ(boxes.shown(caption), "Runner test: SYS0004: No more files can be opened.\n"
+                                     "The module that contributed to the failure is: \n");
     expectStandardHandlesAreOurOwn();
 }
 
@@ -296,7 +294,8 @@ TEST_F(ChildRunnerTest, WhenStandardOutputCannotBeSavedNothingStartsAndNothingIs
     }
     EXPECT_EQ(result, 0);
     EXPECT_EQ(log.text(), "Error 4 from DosDupHandle\n\n");
-    EXPECT_EQ(boxes.count("SYS0004: No more files can be opened."), 1);
+    EXPECT_EQ(boxes.shown(caption), "Runner test: SYS0004: No more files can be opened.\n"
+                                     "The module that contributed to the failure is: \n");
     EXPECT_EQ(fcntl(freeDescriptor(0), F_GETFD), -1) << "the pipe's ends are closed again";
     expectStandardHandlesAreOurOwn();
 }
@@ -310,7 +309,7 @@ TEST_F(ChildRunnerTest, WithoutACallbackTheRunnerWaitsForTheChildAndDoesNotCheck
                          nullptr);
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(hostObjectExists(marker)) << "the child has ended when the runner returns";
-    EXPECT_EQ(boxes.text(), "");
+    EXPECT_EQ(boxes.shown(caption), "");
     EXPECT_NE(log.text().find(program + " termination code = 0: result code = 1\n\n"),
               std::string::npos);
 
@@ -318,7 +317,7 @@ TEST_F(ChildRunnerTest, WithoutACallbackTheRunnerWaitsForTheChildAndDoesNotCheck
     EXPECT_EQ(InvokeSubProgram(window.handle(), crashing.c_str(), "INSTALL.EXE", "/S", nullptr, 0,
                                nullptr, nullptr),
               0);
-    EXPECT_EQ(boxes.count("The process terminated abnormally:\n\nINSTALL.EXE /S\n"), 1);
+    EXPECT_EQ(boxes.shown(caption), "Runner test: The process terminated abnormally:\n\nINSTALL.EXE /S\n");
 }
 
 TEST_F(ChildRunnerTest, TheEnvironmentBlockIsWhatTheChildSees)

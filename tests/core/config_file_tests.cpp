@@ -113,9 +113,9 @@ TEST_P(ConfigFileTest, ReadsTheSettingsOfTheConfigurationFile)
     EXPECT_EQ(readConfiguration(&testCase.file), testCase.result);
     expectSettings(settings(), testCase.settings);
     if (testCase.result == 1) {
-        EXPECT_EQ(boxes.text(), "");
+        EXPECT_EQ(boxes.shown(testCase.settings.title), "");
     } else {
-        EXPECT_EQ(boxes.text(), testCase.settings.title +
+        EXPECT_EQ(boxes.shown(testCase.settings.title), testCase.settings.title +
                                     ": The format of the config file TOLVANE.CFG is incorrect\n")
             << "the box carries the title as it stands when the file has been read";
         EXPECT_NE(log.text().find("Error: RUNPROGRAM option not found in config file\n\n"),
@@ -185,7 +185,7 @@ TEST_F(ConfigFileTest, AnArchiveWithoutTheFileFailsWithTheUnzipProgramsLastWords
 {
     EXPECT_EQ(readConfiguration(nullptr), 0);
     const std::string command = "-pC " + drivePathOf(scratch.path("package.zip")) + " TOLVANE.CFG";
-    EXPECT_EQ(boxes.text(), std::string(archiveTitle) +
+    EXPECT_EQ(boxes.shown(archiveTitle), std::string(archiveTitle) +
                                 ": The command did not complete successfully:\n\nUNZIP " +
                                 command + "\n\ncaution: filename not matched:  TOLVANE.CFG\n");
     expectSettings(settings(), defaults(""));

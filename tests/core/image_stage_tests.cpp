@@ -118,7 +118,7 @@ TEST_P(ModuleCopyTest, CopiesTheUnzipModuleExactlyAndTheCopyRuns)
     const uint32_t start = installerLength();
     const uint32_t length = expectedModuleLength(unzipModule);
 
-    ASSERT_EQ(ExtractUnzipProgram(setup.c_str(), &kind, moduleName), 1) << boxes.text();
+    ASSERT_EQ(ExtractUnzipProgram(setup.c_str(), &kind, moduleName), 1) << boxes.shown("SETUP.EXE");
     EXPECT_EQ(kind, testCase.kind);
     EXPECT_STREQ(moduleName, testCase.moduleName);
     EXPECT_EQ(std::string(unzipper, 3), "T:\\") << "the copy is a temporary file on the TMP drive";
@@ -144,7 +144,7 @@ TEST_P(ModuleCopyTest, CopiesTheUnzipModuleExactlyAndTheCopyRuns)
               std::string::npos);
     EXPECT_EQ(listWithUnzipper(kind, setup), 4023.0)
         << "the copied program lists the archive appended to the installer";
-    EXPECT_EQ(boxes.text(), "");
+    EXPECT_EQ(boxes.shown("SETUP.EXE"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -182,7 +182,7 @@ TEST_F(ImageStageTest, AModuleOfAnotherNameIsUnsupported)
     const std::string setup =
         writeImage(Installer::WithDebugInformation, dressedUnzip(ModuleForm::LxNonResidentNames, "UNZIP32"));
     EXPECT_EQ(ExtractUnzipProgram(setup.c_str(), &kind, moduleName), 0);
-    EXPECT_EQ(boxes.text(), "SETUP.EXE: The unzip program is unsupported\n");
+    EXPECT_EQ(boxes.shown("SETUP.EXE"), "SETUP.EXE: The unzip program is unsupported\n");
     EXPECT_STREQ(unzipper, "") << "nothing is copied";
     EXPECT_NE(log.text().find("Length of UNZIP32 module = "), std::string::npos);
 }
@@ -193,7 +193,7 @@ TEST_F(ImageStageTest, AHeaderOfAnotherSystemDoesNotHaveTheProperFormat)
         const std::string setup = writeImage(Installer::WithDebugInformation, dressedUnzip(foreign));
         EXPECT_EQ(ExtractUnzipProgram(setup.c_str(), &kind, moduleName), 0);
     }
-    EXPECT_EQ(boxes.text(), "SETUP.EXE: The file does not have the proper format\n"
+    EXPECT_EQ(boxes.shown("SETUP.EXE"), "SETUP.EXE: The file does not have the proper format\n"
                             "SETUP.EXE: The file does not have the proper format\n");
     EXPECT_EQ(log.text().find("attempting to extract the unzip module"), std::string::npos)
         << "a foreign header is refused without a log line";
@@ -210,7 +210,7 @@ TEST_F(ImageStageTest, AFileEndingBeforeTheWholeModuleNameIsAnEndOfFileError)
     EXPECT_NE(log.text().find(
                   "An end of file error occurred attempting to extract the unzip module\n"),
               std::string::npos);
-    EXPECT_EQ(boxes.text(), "SETUP.EXE: The file does not have the proper format\n");
+    EXPECT_EQ(boxes.shown("SETUP.EXE"), "SETUP.EXE: The file does not have the proper format\n");
 }
 
 TEST_F(ImageStageTest, AModuleCutShortFailsTheCopyAndLeavesTheFileForTheCleanUp)
@@ -222,7 +222,7 @@ TEST_F(ImageStageTest, AModuleCutShortFailsTheCopyAndLeavesTheFileForTheCleanUp)
     EXPECT_EQ(ExtractUnzipProgram(setup.c_str(), &kind, moduleName), 0);
     EXPECT_NE(log.text().find(std::string("Error 65535 writting data for file ") + unzipper + "\n"),
               std::string::npos);
-    EXPECT_EQ(boxes.text(), std::string("SETUP.EXE: An error occurred writing data to the file ") +
+    EXPECT_EQ(boxes.shown("SETUP.EXE"), std::string("SETUP.EXE: An error occurred writing data to the file ") +
                                 unzipper + "\n");
     EXPECT_TRUE(hostObjectExists(drives.hostPathOf(unzipper)))
         << "the temporary file stays named in unzipper, for the clean-up";
@@ -232,7 +232,7 @@ TEST_F(ImageStageTest, AnOwnFileThatCannotBeOpenedIsReportedAsNotFound)
 {
     const std::string missing = drivePathOf(drives.outside("MISSING.EXE"));
     EXPECT_EQ(ExtractUnzipProgram(missing.c_str(), &kind, moduleName), 0);
-    EXPECT_EQ(boxes.text(), "SETUP.EXE: File " + missing + " not found\n");
+    EXPECT_EQ(boxes.shown("SETUP.EXE"), "SETUP.EXE: File " + missing + " not found\n");
     EXPECT_EQ(log.text(), "Error 2 from DosOpen for file " + missing + "\n");
 }
 
@@ -241,7 +241,7 @@ TEST_F(ImageStageTest, OptionUWithAMissingFileIsReportedAsNotFound)
     const std::string missing = drivePathOf(drives.outside("TOOLS/UNZIP.EXE"));
     snprintf(unzipper, sizeof unzipper, "%s", missing.c_str());
     EXPECT_EQ(ExtractUnzipProgram("C:\\UNUSED.EXE", &kind, moduleName), 0);
-    EXPECT_EQ(boxes.text(), "SETUP.EXE: File " + missing + " not found\n");
+    EXPECT_EQ(boxes.shown("SETUP.EXE"), "SETUP.EXE: File " + missing + " not found\n");
     EXPECT_NE(log.text().find("from DosOpen for file " + missing + "\n"), std::string::npos);
     EXPECT_EQ(unzipper, missing) << "the given program stays named for the clean-up";
 }

@@ -80,7 +80,7 @@ TEST_F(PackageListingTest, ARealListingGivesTheTotalAndEveryMemberInOrder)
     EXPECT_EQ(package.totalBytes, 6920.0);
     EXPECT_EQ(entriesOf(package), productEntries)
         << "a name with a blank keeps only its part after the last blank";
-    EXPECT_EQ(boxes.text(), "");
+    EXPECT_EQ(boxes.shown("Listing test"), "");
 }
 
 TEST_F(PackageListingTest, TheSecondUnzipKindIsListedByTheSameRules)
@@ -95,7 +95,7 @@ TEST_F(PackageListingTest, ASelectionThatMatchesNothingFailsWithTheLastLineShown
 {
     const std::string unzip = dressed(dressedUnzip(dress::ModuleForm::Ne), "unzip.exe");
     EXPECT_EQ(list(unzip, UNZIP_KIND_INFOZIP, "NOPE.*"), 0);
-    EXPECT_EQ(boxes.text(), "Listing test: The command did not complete successfully:\n\nUNZIP -lC " +
+    EXPECT_EQ(boxes.shown("Listing test"), "Listing test: The command did not complete successfully:\n\nUNZIP -lC " +
                                 archive + " NOPE.*\n\n        0                     0 files\n");
     EXPECT_NE(log.text().find(" termination code = 0: result code = 11\n"), std::string::npos);
     EXPECT_EQ(package.totalBytes, 0.0);
@@ -130,11 +130,11 @@ TEST_P(ListingShapeTest, ReadsTheListing)
     EXPECT_EQ(package.totalBytes, testCase.totalBytes);
     EXPECT_EQ(entriesOf(package), testCase.entries);
     if (testCase.result == 1) {
-        EXPECT_EQ(boxes.text(), "");
+        EXPECT_EQ(boxes.shown("Listing test"), "");
     } else {
         std::string lastLine = testCase.output.substr(0, testCase.output.find_last_not_of("\n") + 1);
         lastLine = lastLine.substr(lastLine.find_last_of('\n') + 1);
-        EXPECT_EQ(boxes.text(), "Listing test: The data is not in the expected format\n");
+        EXPECT_EQ(boxes.shown("Listing test"), "Listing test: The data is not in the expected format\n");
         EXPECT_NE(log.text().find("Error: Unexpected output from unzipper\nExpected numeric value "
                                   "but found " +
                                   lastLine + "\n\n"),

@@ -104,7 +104,7 @@ TEST_F(ProgressTrackingTest, EachMemberIsReportedWithTheShareOfTheBytesBeforeIt)
         << "the dialog that was created is to be destroyed";
     EXPECT_EQ(readHostFile(drives.hostPath('W', "sub/c.bin")), std::string(600, 'c'))
         << "the members are extracted below the current directory, with their paths";
-    EXPECT_EQ(boxes.text(), "");
+    EXPECT_EQ(boxes.shown("Progress test"), "");
 }
 
 TEST_F(ProgressTrackingTest, TheSecondUnzipKindIsFollowedByTheSameRules)
@@ -159,7 +159,7 @@ TEST_F(ProgressTrackingTest, AFailedExtractionStillEndsTheBarBeforeTheFailureIsS
     ProgressWindow window;
     EXPECT_EQ(listAndExtract(productMembers, UNZIP_KIND_INFOZIP, "*.*", "a.dat NOPE.*", window), 0);
     EXPECT_EQ(window.updates(), (Updates{{0, "a.dat"}, {100, std::nullopt}}));
-    EXPECT_EQ(boxes.text(), "Progress test: The command did not complete successfully:\n\nUNZIP " +
+    EXPECT_EQ(boxes.shown("Progress test"), "Progress test: The command did not complete successfully:\n\nUNZIP " +
                                 extractCommand + "\n\ncaution: filename not matched:  NOPE.*\n");
 }
 
@@ -235,7 +235,7 @@ TEST_F(SlowExtractionTest, AConfirmedCancelEndsTheProgramTreeOnceAndReadsTheOutp
               std::string::npos)
         << "the runner sees the result code 0 and the system's end of the program";
     EXPECT_EQ(logged.find("DosKillProcess"), std::string::npos) << "the one kill succeeded";
-    EXPECT_EQ(boxes.text(), "Progress test: The process terminated abnormally:\n\nUNZIP -oC "
+    EXPECT_EQ(boxes.shown("Progress test"), "Progress test: The process terminated abnormally:\n\nUNZIP -oC "
                             "W:\\PACKAGE.EXE *.*\n");
 }
 
@@ -248,7 +248,7 @@ TEST_F(SlowExtractionTest, ACancelAnsweredNoChangesNothing)
     EXPECT_EQ(window.updates()[9], (ProgressUpdate{90, "f10.dat"}));
     EXPECT_EQ(window.updates()[10], (ProgressUpdate{100, std::nullopt}));
     EXPECT_TRUE(hostObjectExists(drives.outside("finished")));
-    EXPECT_EQ(boxes.text(), "");
+    EXPECT_EQ(boxes.shown("Progress test"), "");
 }
 
 TEST_F(SlowExtractionTest, AYesGivenAfterTheOutputEndedStillStopsTheInstallation)
@@ -263,7 +263,7 @@ TEST_F(SlowExtractionTest, AYesGivenAfterTheOutputEndedStillStopsTheInstallation
     EXPECT_EQ(window.updates().size(), 10u) << "no final hundred after a cancel";
     EXPECT_NE(log.text().find(program + " termination code = 0: result code = 0\n\n"),
               std::string::npos);
-    EXPECT_EQ(boxes.text(), "") << "a cancelled step is no failed command";
+    EXPECT_EQ(boxes.shown("Progress test"), "") << "a cancelled step is no failed command";
 }
 
 } // namespace

@@ -127,7 +127,7 @@ TEST_F(UnzipRunTest, AnArchiveInAFolderWithBlanksIsListed)
     const std::string archive = scratch.path("My  Products/set up.zip");
     buildArchive(archive, {{"TOLVANE.CFG", "RUNPROGRAM=X\n"}, {"a b.txt", "12345"}});
     EXPECT_EQ(list(archive, UnzipEnvironment()), 18.0);
-    EXPECT_EQ(boxes.text(), "");
+    EXPECT_EQ(boxes.shown("Command test"), "");
 }
 
 TEST_F(UnzipRunTest, TheUsersUnzipDefaultsDoNotReachTheUnzipRuns)
@@ -170,7 +170,7 @@ TEST_F(UnzipRunTest, ACommandThatDoesNotFitIsRefusedAndNeverCut)
     EXPECT_STREQ(command, "");
     EXPECT_EQ(log.text(), "Error: the unzip command for D:\\SETUP.EXE with a member selection of "
                           "1024 characters does not fit in 1024 bytes\n\n");
-    EXPECT_EQ(boxes.text().rfind("Command test: The command cannot be started because it is "
+    EXPECT_EQ(boxes.shown("Command test").rfind("Command test: The command cannot be started because it is "
                                  "longer than the system allows:\n\nD:\\SETUP.EXE mmm",
                                  0),
               0u);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/socket.h>
 #include <unistd.h>
 
 // The layer's diagnostic handle is taken when the program starts, so a test
@@ -10,38 +11,45 @@
 
 namespace tolvane::test {
 
-MessageBoxCapture::MessageBoxCapture() : hostPath_(directory_.path("message-boxes.txt"))
+MessageBoxCapture::MessageBoxCapture()
 {
-    const int capture = open(hostPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (capture < 0)
-        throw std::runtime_error("cannot create " + hostPath_);
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
+        throw std::runtime_error("cannot make a socket to capture message boxes");
+    reader_ = ends[0];
     const int diagnostic = os2::diagnosticHandle();
     savedHandle_ = fcntl(diagnostic, F_DUPFD_CLOEXEC, 3);
-    const bool replaced = savedHandle_ >= 0 && dup3(capture, diagnostic, O_CLOEXEC) >= 0;
-    close(capture);
-    if (!replaced)
+    const bool replaced = savedHandle_ >= 0 && dup3(ends[1], diagnostic, O_CLOEXEC) >= 0;
+    close(ends[1]);
+    if (!replaced) {
+        close(reader_);
         throw std::runtime_error("cannot capture the layer's diagnostic output");
+    }
 }
 
 MessageBoxCapture::~MessageBoxCapture()
 {
     dup3(savedHandle_, os2::diagnosticHandle(), O_CLOEXEC);
     close(savedHandle_);
+    close(reader_);
 }
 
-std::string MessageBoxCapture::text() const
+std::vector<std::string> MessageBoxCapture::writes() const
 {
-    return readHostFile(hostPath_);
+    char record[65536];
+    ssize_t length;
+    while ((length = recv(reader_, record, sizeof record, MSG_DONTWAIT)) > 0)
+        writes_.emplace_back(record, static_cast<size_t>(length));
+    return writes_;
 }
 
-int MessageBoxCapture::count(const std::string &wanted) const
+std::string MessageBoxCapture::shown(const std::string &caption) const
 {
-    const std::string captured = text();
-    int found = 0;
-    for (size_t at = captured.find(wanted); at != std::string::npos;
-         at = captured.find(wanted, at + wanted.size()))
-        found++;
-    return found;
+    std::string boxes;
+    for (const std::string &write : writes())
+        if (write.rfind(caption + ": ", 0) == 0)
+            boxes += write;
+    return boxes;
 }
 
 } // namespace tolvane::test
