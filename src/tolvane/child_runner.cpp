@@ -75,8 +75,8 @@ static void ReportStartFailure(APIRET rc, PCSZ pszPath, PCSZ pszDisplayName, PSZ
     ULONG length = 0;
 
     rc = (USHORT)rc;
-    APIRET rcMessage = DosGetMessage(inserts, 1, text, sizeof(text), rc, SYSTEM_MESSAGE_FILE,
-                                     &length);
+    APIRET rcMessage =
+        DosGetMessage(inserts, 1, text, sizeof(text), rc, SYSTEM_MESSAGE_FILE, &length);
     /* A text too long for the buffer is still the system's text, cut. */
     if ((rcMessage == NO_ERROR || rcMessage == ERROR_MR_MSG_TOO_LONG) && length > 0) {
         if (length > sizeof(text) - 1)
@@ -149,8 +149,7 @@ static int FollowOutput(HWND hwnd, HFILE hRead, PMONITORINFO pInfo, PSZ message,
     TID tid = 0;
     PID pid = pInfo->pResults->codeTerminate;
 
-    APIRET rc = DosCreateThread(&tid, ProcMonThread, (ULONG_PTR)pInfo, CREATE_READY,
-                                MONITOR_STACK);
+    APIRET rc = DosCreateThread(&tid, ProcMonThread, (ULONG_PTR)pInfo, CREATE_READY, MONITOR_STACK);
     if (rc != NO_ERROR) {
         /* Nothing would ever close the write end: end the child and wait
            for it here instead. */
@@ -224,9 +223,9 @@ int InvokeSubProgram(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszArgs, PCSZ p
     snprintf(argBlock, sizeof(argBlock), "%s%c%s%c", pszPath, '\0', args, '\0');
     Log("\n\nStarting program %s %s\n", pszPath, args);
 
-    APIRET rc = DosExecPgm(objectName, sizeof(objectName),
-                           callback != NULL ? EXEC_ASYNCRESULT : EXEC_SYNC, argBlock, pEnv,
-                           &results, pszPath);
+    APIRET rc =
+        DosExecPgm(objectName, sizeof(objectName), callback != NULL ? EXEC_ASYNCRESULT : EXEC_SYNC,
+                   argBlock, pEnv, &results, pszPath);
     if (rc != NO_ERROR) {
         Log("Error %d from DosExecPgm\n\n", (int)(USHORT)rc);
         ReportStartFailure(rc, pszPath, displayName, objectName);
@@ -238,8 +237,8 @@ int InvokeSubProgram(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszArgs, PCSZ p
             hRead = NULLHANDLE;
         }
 
-        Log("%s termination code = %d: result code = %d\n\n", pszPath,
-            (int)results.codeTerminate, (int)results.codeResult);
+        Log("%s termination code = %d: result code = %d\n\n", pszPath, (int)results.codeTerminate,
+            (int)results.codeResult);
         if (setupError != NO_ERROR) {
             ReportStartFailure(setupError, pszPath, displayName, objectName);
             result = 0;

@@ -24,7 +24,7 @@ typedef enum {
 
 /* In the order in which a line's key is compared with them. */
 static const char *const configKeys[KEY_UNKNOWN] = {
-    "RUNPROGRAM", "RUNPROGRAMARGS", "LONGNAMES", "TITLE",
+    "RUNPROGRAM", "RUNPROGRAMARGS", "LONGNAMES",       "TITLE",
     "UNZIPFILES", "DISPLAYWORKING", "DISPLAYPROGRESS",
 };
 
@@ -93,8 +93,8 @@ static int ApplyConfigLine(PCONFIGINFO pConfig, PSZ line)
     return 0;
 }
 
-int ReadConfigFile(HWND hwnd, FILE *stream, PSZ pszMessage, ULONG cbMessage,
-                   PRESULTCODES pResults, PVOID pConfigInfo)
+int ReadConfigFile(HWND hwnd, FILE *stream, PSZ pszMessage, ULONG cbMessage, PRESULTCODES pResults,
+                   PVOID pConfigInfo)
 {
     PCONFIGINFO pConfig = (PCONFIGINFO)pConfigInfo;
     char line[LINEBUFSIZE];

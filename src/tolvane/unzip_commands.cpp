@@ -155,8 +155,8 @@ static PFILEENTRY NewFileEntry(PCSZ line, PCSZ sizeText)
     return pEntry;
 }
 
-int ReadPackageSize(HWND hwnd, FILE *stream, PSZ pszMessage, ULONG cbMessage,
-                    PRESULTCODES pResults, PVOID pPackageInfo)
+int ReadPackageSize(HWND hwnd, FILE *stream, PSZ pszMessage, ULONG cbMessage, PRESULTCODES pResults,
+                    PVOID pPackageInfo)
 {
     PPACKAGEINFO pPackage = (PPACKAGEINFO)pPackageInfo;
     char line[LINEBUFSIZE];

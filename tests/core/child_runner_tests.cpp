@@ -124,13 +124,15 @@ TEST_F(ChildRunnerTest, TheCallbackReadsEveryLineAsTheChildWroteIt)
     const std::string longLine(300, 'x');
     const std::vector<LinesCase> cases = {
         {"a child that writes nothing gives the end of the stream at once", "true", {}},
-        {"a last line without a line end is delivered unchanged", "printf 'one\\ntwo'",
+        {"a last line without a line end is delivered unchanged",
+         "printf 'one\\ntwo'",
          {"one", "two"}},
         {"carriage returns around a line are removed", "printf '\\rabc\\r\\n'", {"abc"}},
         {"an empty line is the empty string, a line of spaces keeps its spaces",
          "printf '\\n   \\n'",
          {"", "   "}},
-        {"a 300-character line arrives as 259 characters and then 41", "echo " + longLine,
+        {"a 300-character line arrives as 259 characters and then 41",
+         "echo " + longLine,
          {longLine.substr(0, 259), longLine.substr(259)}},
         {"standard error arrives interleaved with standard output, in order",
          "echo out1; echo err1 >&2; echo out2; echo err2 >&2",
@@ -169,17 +171,20 @@ TEST_F(ChildRunnerTest, ANonZeroExitCodeFailsTheStepOnlyWhenTheResultIsChecked)
         const int result = InvokeSubProgram(window.handle(), program.c_str(), "LISTER", "-x arg",
                                             nullptr, 1, recordLines, &recorded);
         EXPECT_EQ(result, 0);
-        EXPECT_EQ(recorded.atEnd.codeResult, 3u) << "the exit code is known at the end of the stream";
-        EXPECT_EQ(boxes.shown(caption), "Runner test: The command did not complete successfully:\n\n"
-                                         "LISTER -x arg\n\nthe last words\n");
+        EXPECT_EQ(recorded.atEnd.codeResult, 3u)
+            << "the exit code is known at the end of the stream";
+        EXPECT_EQ(boxes.shown(caption),
+                  "Runner test: The command did not complete successfully:\n\n"
+                  "LISTER -x arg\n\nthe last words\n");
     }
     {
         RecordedOutput recorded;
         const int result = InvokeSubProgram(window.handle(), program.c_str(), "LISTER", "-x arg",
                                             nullptr, 0, recordLines, &recorded);
         EXPECT_EQ(result, 1) << "without the check the callback's value stands";
-        EXPECT_EQ(boxes.shown(caption), "Runner test: The command did not complete successfully:\n\n"
-                                         "LISTER -x arg\n\nthe last words\n")
+        EXPECT_EQ(boxes.shown(caption),
+                  "Runner test: The command did not complete successfully:\n\n"
+                  "LISTER -x arg\n\nthe last words\n")
             << "and no further box is shown";
     }
     expectStandardHandlesAreOurOwn();
@@ -194,7 +199,8 @@ TEST_F(ChildRunnerTest, AChildEndedBySignalIsReportedAsAnAbnormalEnd)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(recorded.lines, std::vector<std::string>{"before"});
     EXPECT_NE(recorded.atEnd.codeTerminate, 0u);
-    EXPECT_EQ(boxes.shown(caption), "Runner test: The process terminated abnormally:\n\nUNZIP -oC x *.*\n");
+    EXPECT_EQ(boxes.shown(caption),
+              "Runner test: The process terminated abnormally:\n\nUNZIP -oC x *.*\n");
     EXPECT_NE(log.text().find(program + " termination code = " +
                               std::to_string(recorded.atEnd.codeTerminate) + ": result code = 9\n"),
               std::string::npos);
@@ -225,13 +231,13 @@ TEST_F(ChildRunnerTest, AProgramThatCannotBeStartedIsReportedInTheSystemsWords)
 {
     const std::string missing = drivePathOf(scratch.path("no-such-program"));
     RecordedOutput recorded;
-    const int result = InvokeSubProgram(window.handle(), missing.c_str(), "UNZIP", "-lC x",
-                                        nullptr, 1, recordLines, &recorded);
+    const int result = InvokeSubProgram(window.handle(), missing.c_str(), "UNZIP", "-lC x", nullptr,
+                                        1, recordLines, &recorded);
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(recorded.lines.empty()) << "no callback runs";
     EXPECT_EQ(boxes.shown(caption), "Runner test: SYS0002: The file UNZIP cannot be found.\n"
-                                     "The module that contributed to the failure is: " +
-                                         missing + "\n");
+                                    "The module that contributed to the failure is: " +
+                                        missing + "\n");
     EXPECT_EQ(log.text(), "\n\nStarting program " + missing + " -lC x\nError 2 from DosExecPgm\n\n")
         << "no termination line follows a failed start";
     expectStandardHandlesAreOurOwn();
@@ -244,20 +250,22 @@ TEST_F(ChildRunnerTest, ACommandLongerThanTheArgumentBlockIsRefusedAndNeverCut)
     const std::string tooLong = fits + "a";
 
     RecordedOutput justFits;
-    EXPECT_EQ(InvokeSubProgram(window.handle(), program.c_str(), nullptr, fits.c_str(), nullptr,
-                               1, recordLines, &justFits),
+    EXPECT_EQ(InvokeSubProgram(window.handle(), program.c_str(), nullptr, fits.c_str(), nullptr, 1,
+                               recordLines, &justFits),
               1)
         << "path and arguments of 517 characters together fit";
 
     RecordedOutput refused;
-    EXPECT_EQ(InvokeSubProgram(window.handle(), program.c_str(), "UNZIP", tooLong.c_str(),
-                               nullptr, 1, recordLines, &refused),
+    EXPECT_EQ(InvokeSubProgram(window.handle(), program.c_str(), "UNZIP", tooLong.c_str(), nullptr,
+                               1, recordLines, &refused),
               0);
     EXPECT_TRUE(refused.lines.empty()) << "nothing is started";
-    EXPECT_EQ(boxes.shown(caption), "Runner test: The command cannot be started because it is longer "
-                                     "than the system allows:\n\nUNZIP " +
-                                         tooLong + "\n");
-    EXPECT_NE(log.text().find("Error: the command of " + program + " has 518 characters, more "
+    EXPECT_EQ(boxes.shown(caption),
+              "Runner test: The command cannot be started because it is longer "
+              "than the system allows:\n\nUNZIP " +
+                  tooLong + "\n");
+    EXPECT_NE(log.text().find("Error: the command of " + program +
+                              " has 518 characters, more "
                               "than the 517 that DosExecPgm takes\n\n"),
               std::string::npos);
     expectStandardHandlesAreOurOwn();
@@ -276,7 +284,7 @@ TEST_F(ChildRunnerTest, WhenNoPipeCanBeMadeNothingStartsAndTheUserIsTold)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(log.text(), "Error 4 from DosCreatePipe\n\n");
     EXPECT_EQ(boxes.shown(caption), "Runner test: SYS0004: No more files can be opened.\n"
-                                     "The module that contributed to the failure is: \n");
+                                    "The module that contributed to the failure is: \n");
     expectStandardHandlesAreOurOwn();
 }
 
@@ -295,7 +303,7 @@ TEST_F(ChildRunnerTest, WhenStandardOutputCannotBeSavedNothingStartsAndNothingIs
     EXPECT_EQ(result, 0);
     EXPECT_EQ(log.text(), "Error 4 from DosDupHandle\n\n");
     EXPECT_EQ(boxes.shown(caption), "Runner test: SYS0004: No more files can be opened.\n"
-                                     "The module that contributed to the failure is: \n");
+                                    "The module that contributed to the failure is: \n");
     EXPECT_EQ(fcntl(freeDescriptor(0), F_GETFD), -1) << "the pipe's ends are closed again";
     expectStandardHandlesAreOurOwn();
 }
@@ -304,9 +312,8 @@ TEST_F(ChildRunnerTest, WithoutACallbackTheRunnerWaitsForTheChildAndDoesNotCheck
 {
     const std::string marker = scratch.path("ended");
     const std::string program = script("sleep 0.2; : > '" + marker + "'; exit 1");
-    const int result =
-        InvokeSubProgram(window.handle(), program.c_str(), nullptr, nullptr, nullptr, 0, nullptr,
-                         nullptr);
+    const int result = InvokeSubProgram(window.handle(), program.c_str(), nullptr, nullptr, nullptr,
+                                        0, nullptr, nullptr);
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(hostObjectExists(marker)) << "the child has ended when the runner returns";
     EXPECT_EQ(boxes.shown(caption), "");
@@ -317,7 +324,8 @@ TEST_F(ChildRunnerTest, WithoutACallbackTheRunnerWaitsForTheChildAndDoesNotCheck
     EXPECT_EQ(InvokeSubProgram(window.handle(), crashing.c_str(), "INSTALL.EXE", "/S", nullptr, 0,
                                nullptr, nullptr),
               0);
-    EXPECT_EQ(boxes.shown(caption), "Runner test: The process terminated abnormally:\n\nINSTALL.EXE /S\n");
+    EXPECT_EQ(boxes.shown(caption),
+              "Runner test: The process terminated abnormally:\n\nINSTALL.EXE /S\n");
 }
 
 TEST_F(ChildRunnerTest, TheEnvironmentBlockIsWhatTheChildSees)

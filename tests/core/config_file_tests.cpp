@@ -73,9 +73,16 @@ protected:
         snprintf(title, sizeof title, "%s", archiveTitle);
         installProgram[0] = installProgramArgs[0] = '\0';
         snprintf(unzipFiles, sizeof unzipFiles, "*.*");
-        CONFIGINFO config = {installProgram, sizeof installProgram, installProgramArgs,
-                             sizeof installProgramArgs, &longNames, &displayProgress,
-                             title, sizeof title, unzipFiles, sizeof unzipFiles};
+        CONFIGINFO config = {installProgram,
+                             sizeof installProgram,
+                             installProgramArgs,
+                             sizeof installProgramArgs,
+                             &longNames,
+                             &displayProgress,
+                             title,
+                             sizeof title,
+                             unzipFiles,
+                             sizeof unzipFiles};
         char command[TEXTBUFSIZE];
         FormatUnzipCommand(command, sizeof command, UNZIP_KIND_INFOZIP, UNZIP_PRINT,
                            drivePathOf(scratch.path("package.zip")).c_str(), CONFIG_FILE_NAME);
@@ -115,8 +122,9 @@ TEST_P(ConfigFileTest, ReadsTheSettingsOfTheConfigurationFile)
     if (testCase.result == 1) {
         EXPECT_EQ(boxes.shown(testCase.settings.title), "");
     } else {
-        EXPECT_EQ(boxes.shown(testCase.settings.title), testCase.settings.title +
-                                    ": The format of the config file TOLVANE.CFG is incorrect\n")
+        EXPECT_EQ(boxes.shown(testCase.settings.title),
+                  testCase.settings.title +
+                      ": The format of the config file TOLVANE.CFG is incorrect\n")
             << "the box carries the title as it stands when the file has been read";
         EXPECT_NE(log.text().find("Error: RUNPROGRAM option not found in config file\n\n"),
                   std::string::npos);
@@ -128,10 +136,12 @@ const Settings installExe = defaults("INSTALL.EXE");
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConfigFileTest,
     ::testing::Values(
-        ConfigCase{"a typical package file", "RUNPROGRAM=INSTALL.EXE\nTITLE=Sample Product\n"
-                                             "DISPLAYWORKING=YES\nDISPLAYPROGRESS=YES\nUNZIPFILES=*\n",
-                   1, with(with(installExe, &Settings::title, "Sample Product"),
-                           &Settings::unzipFiles, "*")},
+        ConfigCase{
+            "a typical package file",
+            "RUNPROGRAM=INSTALL.EXE\nTITLE=Sample Product\n"
+            "DISPLAYWORKING=YES\nDISPLAYPROGRESS=YES\nUNZIPFILES=*\n",
+            1,
+            with(with(installExe, &Settings::title, "Sample Product"), &Settings::unzipFiles, "*")},
         ConfigCase{"a program followed by further words keeps only the file name",
                    "RUNPROGRAM=INSTALL.EXE /S now\n", 1, installExe},
         ConfigCase{"a key in lower case with blanks around the equals sign",
@@ -140,8 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"lines ending in carriage return and line feed",
                    "RUNPROGRAM=INSTALL.EXE\r\nTITLE=Product\r\n", 1,
                    with(installExe, &Settings::title, "Product")},
-        ConfigCase{"the arguments are taken whole", "RUNPROGRAM=INSTALL.EXE\nRUNPROGRAMARGS= /S  /V \n",
-                   1, with(installExe, &Settings::installProgramArgs, " /S  /V ")},
+        ConfigCase{"the arguments are taken whole",
+                   "RUNPROGRAM=INSTALL.EXE\nRUNPROGRAMARGS= /S  /V \n", 1,
+                   with(installExe, &Settings::installProgramArgs, " /S  /V ")},
         ConfigCase{"a title keeps its leading and trailing blanks",
                    "RUNPROGRAM=INSTALL.EXE\nTITLE= Sample Product \n", 1,
                    with(installExe, &Settings::title, " Sample Product ")},
@@ -155,15 +166,17 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"a later line with the same key wins",
                    "RUNPROGRAM=FIRST.EXE\nRUNPROGRAM=SECOND.EXE\n", 1, defaults("SECOND.EXE")},
         ConfigCase{"a comment line is ignored even with a key and equals sign",
-                   "RUNPROGRAM=INSTALL.EXE\n  ; RUNPROGRAM=OTHER.EXE\n;TITLE=Hidden\n", 1, installExe},
+                   "RUNPROGRAM=INSTALL.EXE\n  ; RUNPROGRAM=OTHER.EXE\n;TITLE=Hidden\n", 1,
+                   installExe},
         ConfigCase{"lines without equals sign and unknown keys are ignored",
                    "[setup]\nRUNPROGRAM=INSTALL.EXE\nCOLOUR=blue\nTITLE\n", 1, installExe},
-        ConfigCase{"long names begin with a lower-case y", "RUNPROGRAM=INSTALL.EXE\nLONGNAMES=yes\n",
-                   1, withFlags(installExe, 1, 1)},
+        ConfigCase{"long names begin with a lower-case y",
+                   "RUNPROGRAM=INSTALL.EXE\nLONGNAMES=yes\n", 1, withFlags(installExe, 1, 1)},
         ConfigCase{"long names stay off with N", "RUNPROGRAM=INSTALL.EXE\nLONGNAMES=No\n", 1,
                    installExe},
-        ConfigCase{"long names once on stay on", "RUNPROGRAM=INSTALL.EXE\nLONGNAMES=Y\nLONGNAMES=N\n",
-                   1, withFlags(installExe, 1, 1)},
+        ConfigCase{"long names once on stay on",
+                   "RUNPROGRAM=INSTALL.EXE\nLONGNAMES=Y\nLONGNAMES=N\n", 1,
+                   withFlags(installExe, 1, 1)},
         ConfigCase{"display working N turns the display off",
                    "RUNPROGRAM=INSTALL.EXE\nDISPLAYWORKING=No\n", 1, withFlags(installExe, 0, 0)},
         ConfigCase{"display progress Y leaves the display on",
@@ -171,11 +184,11 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"display progress n turns it off for good",
                    "RUNPROGRAM=INSTALL.EXE\nDISPLAYPROGRESS=n\nDISPLAYWORKING=Y\n", 1,
                    withFlags(installExe, 0, 0)},
-        ConfigCase{"the member selection is taken whole", "RUNPROGRAM=INSTALL.EXE\nUNZIPFILES=*.EXE *.DLL\n",
-                   1, with(installExe, &Settings::unzipFiles, "*.EXE *.DLL")},
+        ConfigCase{"the member selection is taken whole",
+                   "RUNPROGRAM=INSTALL.EXE\nUNZIPFILES=*.EXE *.DLL\n", 1,
+                   with(installExe, &Settings::unzipFiles, "*.EXE *.DLL")},
         ConfigCase{"a program of blanks only is ignored and the file rejected",
-                   "RUNPROGRAM=   \nTITLE=Kept\n", 0,
-                   with(defaults(""), &Settings::title, "Kept")},
+                   "RUNPROGRAM=   \nTITLE=Kept\n", 0, with(defaults(""), &Settings::title, "Kept")},
         ConfigCase{"an empty file is rejected", "", 0, defaults("")},
         ConfigCase{"a file of comments is rejected", "; RUNPROGRAM=INSTALL.EXE\n", 0,
                    defaults("")}),
@@ -185,9 +198,9 @@ TEST_F(ConfigFileTest, AnArchiveWithoutTheFileFailsWithTheUnzipProgramsLastWords
 {
     EXPECT_EQ(readConfiguration(nullptr), 0);
     const std::string command = "-pC " + drivePathOf(scratch.path("package.zip")) + " TOLVANE.CFG";
-    EXPECT_EQ(boxes.shown(archiveTitle), std::string(archiveTitle) +
-                                ": The command did not complete successfully:\n\nUNZIP " +
-                                command + "\n\ncaution: filename not matched:  TOLVANE.CFG\n");
+    EXPECT_EQ(boxes.shown(archiveTitle),
+              std::string(archiveTitle) + ": The command did not complete successfully:\n\nUNZIP " +
+                  command + "\n\ncaution: filename not matched:  TOLVANE.CFG\n");
     expectSettings(settings(), defaults(""));
 }
 

@@ -44,7 +44,7 @@ protected:
     ImageStageTest()
     {
         buildArchive(drives.outside("product.zip"), {{"TOLVANE.CFG", "RUNPROGRAM=INSTALL.EXE\n"},
-                                                    {"INSTALL.EXE", std::string(4000, 'i')}});
+                                                     {"INSTALL.EXE", std::string(4000, 'i')}});
         unzipper[0] = '\0';
     }
     ~ImageStageTest() override { unzipper[0] = '\0'; }
@@ -70,7 +70,8 @@ protected:
     {
         return installer.layout.debugOffset != 0
                    ? installer.layout.debugOffset + installer.layout.debugLength
-                   : installer.layout.nonResidentNamesOffset + installer.layout.nonResidentNamesLength;
+                   : installer.layout.nonResidentNamesOffset +
+                         installer.layout.nonResidentNamesLength;
     }
 
     // Lists the product archive with the unzip program named in unzipper.
@@ -113,7 +114,8 @@ TEST_P(ModuleCopyTest, CopiesTheUnzipModuleExactlyAndTheCopyRuns)
     const dress::DressedModule unzipModule =
         testCase.kind == UNZIP_KIND_INFOZIP
             ? dressedUnzip(testCase.form, testCase.storedName)
-            : dress::dressProgramFile(pkunzipStandInPath(), {testCase.storedName, testCase.form, ""});
+            : dress::dressProgramFile(pkunzipStandInPath(),
+                                      {testCase.storedName, testCase.form, ""});
     const std::string setup = writeImage(testCase.installer, unzipModule);
     const uint32_t start = installerLength();
     const uint32_t length = expectedModuleLength(unzipModule);
@@ -159,9 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"an LX module with debug information is copied without it",
                  Installer::WithDebugInformation, ModuleForm::LxDebugInformation, "UNZIP",
                  UNZIP_KIND_INFOZIP, "UNZIP"},
-        CopyCase{"an NE module takes its length from the MZ pages",
-                 Installer::WithDebugInformation, ModuleForm::Ne, "UNZIP", UNZIP_KIND_INFOZIP,
-                 "UNZIP"},
+        CopyCase{"an NE module takes its length from the MZ pages", Installer::WithDebugInformation,
+                 ModuleForm::Ne, "UNZIP", UNZIP_KIND_INFOZIP, "UNZIP"},
         CopyCase{"a module name stored in lower case matches", Installer::WithoutDebugInformation,
                  ModuleForm::LxNonResidentNames, "unzip", UNZIP_KIND_INFOZIP, "UNZIP"},
         CopyCase{"a PKUNZIP module is of the second kind", Installer::WithDebugInformation,
@@ -179,8 +180,8 @@ TEST_F(ImageStageTest, TheInstallerLengthComesFromItsDebugInformation)
 
 TEST_F(ImageStageTest, AModuleOfAnotherNameIsUnsupported)
 {
-    const std::string setup =
-        writeImage(Installer::WithDebugInformation, dressedUnzip(ModuleForm::LxNonResidentNames, "UNZIP32"));
+    const std::string setup = writeImage(Installer::WithDebugInformation,
+                                         dressedUnzip(ModuleForm::LxNonResidentNames, "UNZIP32"));
     EXPECT_EQ(ExtractUnzipProgram(setup.c_str(), &kind, moduleName), 0);
     EXPECT_EQ(boxes.shown("SETUP.EXE"), "SETUP.EXE: The unzip program is unsupported\n");
     EXPECT_STREQ(unzipper, "") << "nothing is copied";
@@ -190,11 +191,12 @@ TEST_F(ImageStageTest, AModuleOfAnotherNameIsUnsupported)
 TEST_F(ImageStageTest, AHeaderOfAnotherSystemDoesNotHaveTheProperFormat)
 {
     for (ModuleForm foreign : {ModuleForm::ForeignPe, ModuleForm::ForeignLe}) {
-        const std::string setup = writeImage(Installer::WithDebugInformation, dressedUnzip(foreign));
+        const std::string setup =
+            writeImage(Installer::WithDebugInformation, dressedUnzip(foreign));
         EXPECT_EQ(ExtractUnzipProgram(setup.c_str(), &kind, moduleName), 0);
     }
     EXPECT_EQ(boxes.shown("SETUP.EXE"), "SETUP.EXE: The file does not have the proper format\n"
-                            "SETUP.EXE: The file does not have the proper format\n");
+                                        "SETUP.EXE: The file does not have the proper format\n");
     EXPECT_EQ(log.text().find("attempting to extract the unzip module"), std::string::npos)
         << "a foreign header is refused without a log line";
     EXPECT_STREQ(unzipper, "");
@@ -207,9 +209,9 @@ TEST_F(ImageStageTest, AFileEndingBeforeTheWholeModuleNameIsAnEndOfFileError)
     const std::string setup =
         writeImage(Installer::WithDebugInformation, unzipModule, namePosition + 259);
     EXPECT_EQ(ExtractUnzipProgram(setup.c_str(), &kind, moduleName), 0);
-    EXPECT_NE(log.text().find(
-                  "An end of file error occurred attempting to extract the unzip module\n"),
-              std::string::npos);
+    EXPECT_NE(
+        log.text().find("An end of file error occurred attempting to extract the unzip module\n"),
+        std::string::npos);
     EXPECT_EQ(boxes.shown("SETUP.EXE"), "SETUP.EXE: The file does not have the proper format\n");
 }
 
@@ -222,8 +224,9 @@ TEST_F(ImageStageTest, AModuleCutShortFailsTheCopyAndLeavesTheFileForTheCleanUp)
     EXPECT_EQ(ExtractUnzipProgram(setup.c_str(), &kind, moduleName), 0);
     EXPECT_NE(log.text().find(std::string("Error 65535 writting data for file ") + unzipper + "\n"),
               std::string::npos);
-    EXPECT_EQ(boxes.shown("SETUP.EXE"), std::string("SETUP.EXE: An error occurred writing data to the file ") +
-                                unzipper + "\n");
+    EXPECT_EQ(boxes.shown("SETUP.EXE"),
+              std::string("SETUP.EXE: An error occurred writing data to the file ") + unzipper +
+                  "\n");
     EXPECT_TRUE(hostObjectExists(drives.hostPathOf(unzipper)))
         << "the temporary file stays named in unzipper, for the clean-up";
 }

@@ -27,17 +27,19 @@ protected:
 TEST_F(MessagesTest, AMessageShowsItsTextWithThePlaceholdersFilled)
 {
     ErrorMessage(IDMSG_CLEANUP_FAILED, 1, "C:\\_T_E_M_P_ABCD.EFG");
-    EXPECT_EQ(boxes.shown("D:\\PKG\\SETUP.EXE"), "D:\\PKG\\SETUP.EXE: An error occurred removing the installation "
-                            "files from C:\\_T_E_M_P_ABCD.EFG.\n\nNot all installation files "
-                            "were removed.\n");
+    EXPECT_EQ(boxes.shown("D:\\PKG\\SETUP.EXE"),
+              "D:\\PKG\\SETUP.EXE: An error occurred removing the installation "
+              "files from C:\\_T_E_M_P_ABCD.EFG.\n\nNot all installation files "
+              "were removed.\n");
 }
 
 TEST_F(MessagesTest, ACountAboveNineTakesTheFirstNineStrings)
 {
     ErrorMessage(IDMSG_COMMAND_FAILED, 12, "UNZIP", "-lC X", "last line", "3", "4", "5", "6", "7",
                  "8", "9", "10", "11");
-    EXPECT_EQ(boxes.shown("D:\\PKG\\SETUP.EXE"), "D:\\PKG\\SETUP.EXE: The command did not complete successfully:\n\n"
-                            "UNZIP -lC X\n\nlast line\n");
+    EXPECT_EQ(boxes.shown("D:\\PKG\\SETUP.EXE"),
+              "D:\\PKG\\SETUP.EXE: The command did not complete successfully:\n\n"
+              "UNZIP -lC X\n\nlast line\n");
 }
 
 TEST_F(MessagesTest, AMessageThatDoesNotExistShowsResourceNotFound)

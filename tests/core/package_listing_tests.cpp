@@ -41,7 +41,7 @@ const std::vector<ArchiveMember> productMembers = {
 };
 
 const Entries productEntries = {
-    {"TOLVANE.CFG", 23}, {"file.txt", 1892}, {"sub/data.bin", 5000},
+    {"TOLVANE.CFG", 23},        {"file.txt", 1892}, {"sub/data.bin", 5000},
     {"sub/deeper/deep.dat", 5}, {"empty.d/", 0},
 };
 
@@ -75,7 +75,8 @@ protected:
 
 TEST_F(PackageListingTest, ARealListingGivesTheTotalAndEveryMemberInOrder)
 {
-    const std::string unzip = dressed(dressedUnzip(dress::ModuleForm::LxNonResidentNames), "unzip.exe");
+    const std::string unzip =
+        dressed(dressedUnzip(dress::ModuleForm::LxNonResidentNames), "unzip.exe");
     EXPECT_EQ(list(unzip, UNZIP_KIND_INFOZIP, "*.*"), 1);
     EXPECT_EQ(package.totalBytes, 6920.0);
     EXPECT_EQ(entriesOf(package), productEntries)
@@ -95,8 +96,9 @@ TEST_F(PackageListingTest, ASelectionThatMatchesNothingFailsWithTheLastLineShown
 {
     const std::string unzip = dressed(dressedUnzip(dress::ModuleForm::Ne), "unzip.exe");
     EXPECT_EQ(list(unzip, UNZIP_KIND_INFOZIP, "NOPE.*"), 0);
-    EXPECT_EQ(boxes.shown("Listing test"), "Listing test: The command did not complete successfully:\n\nUNZIP -lC " +
-                                archive + " NOPE.*\n\n        0                     0 files\n");
+    EXPECT_EQ(boxes.shown("Listing test"),
+              "Listing test: The command did not complete successfully:\n\nUNZIP -lC " + archive +
+                  " NOPE.*\n\n        0                     0 files\n");
     EXPECT_NE(log.text().find(" termination code = 0: result code = 11\n"), std::string::npos);
     EXPECT_EQ(package.totalBytes, 0.0);
 }
@@ -132,9 +134,11 @@ TEST_P(ListingShapeTest, ReadsTheListing)
     if (testCase.result == 1) {
         EXPECT_EQ(boxes.shown("Listing test"), "");
     } else {
-        std::string lastLine = testCase.output.substr(0, testCase.output.find_last_not_of("\n") + 1);
+        std::string lastLine =
+            testCase.output.substr(0, testCase.output.find_last_not_of("\n") + 1);
         lastLine = lastLine.substr(lastLine.find_last_of('\n') + 1);
-        EXPECT_EQ(boxes.shown("Listing test"), "Listing test: The data is not in the expected format\n");
+        EXPECT_EQ(boxes.shown("Listing test"),
+                  "Listing test: The data is not in the expected format\n");
         EXPECT_NE(log.text().find("Error: Unexpected output from unzipper\nExpected numeric value "
                                   "but found " +
                                   lastLine + "\n\n"),
@@ -154,27 +158,51 @@ INSTANTIATE_TEST_SUITE_P(
                                   "   3000      0      0  04-22-97  10:00   DATA/FILE1.DAT\n"
                                   " ------  -----  -----                    -------\n"
                                   "   4200      0      0                    2 files\n",
-                    1, 4200.0, {{"INSTALL.EXE", 1200}, {"DATA/FILE1.DAT", 3000}}},
+                    1,
+                    4200.0,
+                    {{"INSTALL.EXE", 1200}, {"DATA/FILE1.DAT", 3000}}},
         ListingCase{"a blank line between two member lines keeps both",
-                    "   1200  INSTALL.EXE\n\n  \t\n   3000  DATA.DAT\n ----\n   4200  2 files\n", 1,
-                    4200.0, {{"INSTALL.EXE", 1200}, {"DATA.DAT", 3000}}},
+                    "   1200  INSTALL.EXE\n\n  \t\n   3000  DATA.DAT\n ----\n   4200  2 files\n",
+                    1,
+                    4200.0,
+                    {{"INSTALL.EXE", 1200}, {"DATA.DAT", 3000}}},
         ListingCase{"a line beginning with a digit after the list has ended adds no entry",
-                    "1 A.DAT\nend of list\n2 B.DAT\n3 total\n", 1, 3.0, {{"A.DAT", 1}}},
+                    "1 A.DAT\nend of list\n2 B.DAT\n3 total\n",
+                    1,
+                    3.0,
+                    {{"A.DAT", 1}}},
         ListingCase{"spaces and tabs before a size are allowed",
-                    " \t 17  A.DAT\n\t\t4  B.DAT\n--\n21\n", 1, 21.0, {{"A.DAT", 17}, {"B.DAT", 4}}},
+                    " \t 17  A.DAT\n\t\t4  B.DAT\n--\n21\n",
+                    1,
+                    21.0,
+                    {{"A.DAT", 17}, {"B.DAT", 4}}},
         ListingCase{"a tab does not separate the name's words",
-                    "5  2024-05-01 12:34   tab\tname\n--\n5\n", 1, 5.0, {{"tab\tname", 5}}},
+                    "5  2024-05-01 12:34   tab\tname\n--\n5\n",
+                    1,
+                    5.0,
+                    {{"tab\tname", 5}}},
         ListingCase{"a total with more digits than 32 bits hold is read in full",
                     "2000000000  A.IMG\n2000000000  B.IMG\n2000000000  C.IMG\n--\n"
                     "6000000000  3 files\n",
-                    1, 6000000000.0, {{"A.IMG", 2000000000}, {"B.IMG", 2000000000}, {"C.IMG", 2000000000}}},
+                    1,
+                    6000000000.0,
+                    {{"A.IMG", 2000000000}, {"B.IMG", 2000000000}, {"C.IMG", 2000000000}}},
         ListingCase{"a member line with the size alone is named by that word",
-                    "42\n--\n42\n", 1, 42.0, {{"42", 42}}},
+                    "42\n--\n42\n",
+                    1,
+                    42.0,
+                    {{"42", 42}}},
         ListingCase{"a listing whose last line is dashes is rejected",
-                    "   1200  INSTALL.EXE\n ------\n", 0, 0.0, {{"INSTALL.EXE", 1200}}},
-        ListingCase{"a listing whose last line is a warning is rejected",
-                    "   1200  INSTALL.EXE\n ------\n   1200  1 file\nwarning:  stripped absolute path\n",
-                    0, 0.0, {{"INSTALL.EXE", 1200}}},
+                    "   1200  INSTALL.EXE\n ------\n",
+                    0,
+                    0.0,
+                    {{"INSTALL.EXE", 1200}}},
+        ListingCase{
+            "a listing whose last line is a warning is rejected",
+            "   1200  INSTALL.EXE\n ------\n   1200  1 file\nwarning:  stripped absolute path\n",
+            0,
+            0.0,
+            {{"INSTALL.EXE", 1200}}},
         ListingCase{"a program that prints nothing is rejected", "", 0, 0.0, {}}),
     NameFromBehaviour());
 

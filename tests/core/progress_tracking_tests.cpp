@@ -78,9 +78,9 @@ protected:
         extractCommand = targetbuf;
         PROGRESSINFO progress = {package.pFiles, package.totalBytes, window.handle(),
                                  displayProgress};
-        const int result = InvokeSubProgram(substitution.handle(), unzip.c_str(),
-                                            moduleName.c_str(), targetbuf, UnzipEnvironment(), 1,
-                                            ReadUnzipProgress, &progress);
+        const int result =
+            InvokeSubProgram(substitution.handle(), unzip.c_str(), moduleName.c_str(), targetbuf,
+                             UnzipEnvironment(), 1, ReadUnzipProgress, &progress);
         window.flush();
         return result;
     }
@@ -98,8 +98,8 @@ TEST_F(ProgressTrackingTest, EachMemberIsReportedWithTheShareOfTheBytesBeforeIt)
     ProgressWindow window;
     EXPECT_EQ(listAndExtract(productMembers, UNZIP_KIND_INFOZIP, "*.*", "*.*", window), 1);
     EXPECT_EQ(window.createRequests(), std::vector<ULONG>{IDD_PROGRESS});
-    EXPECT_EQ(window.updates(), (Updates{{0, "a.dat"}, {10, "b.txt"}, {40, "sub/c.bin"},
-                                         {100, std::nullopt}}));
+    EXPECT_EQ(window.updates(),
+              (Updates{{0, "a.dat"}, {10, "b.txt"}, {40, "sub/c.bin"}, {100, std::nullopt}}));
     EXPECT_EQ(window.destroyRequests(), std::vector<HWND>{window.handle()})
         << "the dialog that was created is to be destroyed";
     EXPECT_EQ(readHostFile(drives.hostPath('W', "sub/c.bin")), std::string(600, 'c'))
@@ -111,17 +111,17 @@ TEST_F(ProgressTrackingTest, TheSecondUnzipKindIsFollowedByTheSameRules)
 {
     ProgressWindow window;
     EXPECT_EQ(listAndExtract(productMembers, UNZIP_KIND_PKUNZIP, "*.*", "*.*", window), 1);
-    EXPECT_EQ(window.updates(), (Updates{{0, "a.dat"}, {10, "b.txt"}, {40, "sub/c.bin"},
-                                         {100, std::nullopt}}));
+    EXPECT_EQ(window.updates(),
+              (Updates{{0, "a.dat"}, {10, "b.txt"}, {40, "sub/c.bin"}, {100, std::nullopt}}));
     EXPECT_TRUE(hostObjectExists(drives.hostPath('W', "sub/c.bin")));
 }
 
 TEST_F(ProgressTrackingTest, WithATotalOfNoBytesEveryUpdateIsZeroUntilTheFinalHundred)
 {
     ProgressWindow window;
-    EXPECT_EQ(listAndExtract({{"a.dat", ""}, {"b.dat", ""}}, UNZIP_KIND_INFOZIP, "*.*", "*.*",
-                             window),
-              1);
+    EXPECT_EQ(
+        listAndExtract({{"a.dat", ""}, {"b.dat", ""}}, UNZIP_KIND_INFOZIP, "*.*", "*.*", window),
+        1);
     EXPECT_EQ(window.updates(), (Updates{{0, "a.dat"}, {0, "b.dat"}, {100, std::nullopt}}));
 }
 
@@ -159,8 +159,9 @@ TEST_F(ProgressTrackingTest, AFailedExtractionStillEndsTheBarBeforeTheFailureIsS
     ProgressWindow window;
     EXPECT_EQ(listAndExtract(productMembers, UNZIP_KIND_INFOZIP, "*.*", "a.dat NOPE.*", window), 0);
     EXPECT_EQ(window.updates(), (Updates{{0, "a.dat"}, {100, std::nullopt}}));
-    EXPECT_EQ(boxes.shown("Progress test"), "Progress test: The command did not complete successfully:\n\nUNZIP " +
-                                extractCommand + "\n\ncaution: filename not matched:  NOPE.*\n");
+    EXPECT_EQ(boxes.shown("Progress test"),
+              "Progress test: The command did not complete successfully:\n\nUNZIP " +
+                  extractCommand + "\n\ncaution: filename not matched:  NOPE.*\n");
 }
 
 // A slow extraction of ten members of 100 bytes each, in the first kind's
@@ -190,9 +191,9 @@ protected:
     int extract(ProgressWindow &window)
     {
         PROGRESSINFO progress = {files, 1000.0, window.handle(), 1};
-        const int result = InvokeSubProgram(substitution.handle(), program.c_str(), "UNZIP",
-                                            "-oC W:\\PACKAGE.EXE *.*", nullptr, 1,
-                                            ReadUnzipProgress, &progress);
+        const int result =
+            InvokeSubProgram(substitution.handle(), program.c_str(), "UNZIP",
+                             "-oC W:\\PACKAGE.EXE *.*", nullptr, 1, ReadUnzipProgress, &progress);
         window.flush();
         return result;
     }
@@ -235,8 +236,9 @@ TEST_F(SlowExtractionTest, AConfirmedCancelEndsTheProgramTreeOnceAndReadsTheOutp
               std::string::npos)
         << "the runner sees the result code 0 and the system's end of the program";
     EXPECT_EQ(logged.find("DosKillProcess"), std::string::npos) << "the one kill succeeded";
-    EXPECT_EQ(boxes.shown("Progress test"), "Progress test: The process terminated abnormally:\n\nUNZIP -oC "
-                            "W:\\PACKAGE.EXE *.*\n");
+    EXPECT_EQ(boxes.shown("Progress test"),
+              "Progress test: The process terminated abnormally:\n\nUNZIP -oC "
+              "W:\\PACKAGE.EXE *.*\n");
 }
 
 TEST_F(SlowExtractionTest, ACancelAnsweredNoChangesNothing)

@@ -72,32 +72,69 @@ TEST_P(UnzipCommandTest, FormatsTheCommandSoThatTheProgramGetsTheArchiveAsOneWor
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnzipCommandTest,
-    ::testing::Values(
-        CommandCase{"the first kind prints the configuration member", UNZIP_KIND_INFOZIP,
-                    UNZIP_PRINT, "Q:\\PKG\\SETUP.EXE", "TOLVANE.CFG",
-                    "-pC Q:\\PKG\\SETUP.EXE TOLVANE.CFG",
-                    {"-pC", "Q:\\PKG\\SETUP.EXE", "TOLVANE.CFG"}},
-        CommandCase{"the first kind lists", UNZIP_KIND_INFOZIP, UNZIP_LIST, "Q:\\SETUP.EXE", "*.*",
-                    "-lC Q:\\SETUP.EXE *.*", {"-lC", "Q:\\SETUP.EXE", "*.*"}},
-        CommandCase{"the first kind extracts every member of a selection", UNZIP_KIND_INFOZIP,
-                    UNZIP_EXTRACT, "Q:\\SETUP.EXE", "*.EXE *.DLL", "-oC Q:\\SETUP.EXE *.EXE *.DLL",
-                    {"-oC", "Q:\\SETUP.EXE", "*.EXE", "*.DLL"}},
-        CommandCase{"the second kind prints", UNZIP_KIND_PKUNZIP, UNZIP_PRINT, "Q:\\SETUP.EXE",
-                    "TOLVANE.CFG", "-c Q:\\SETUP.EXE TOLVANE.CFG",
-                    {"-c", "Q:\\SETUP.EXE", "TOLVANE.CFG"}},
-        CommandCase{"the second kind lists", UNZIP_KIND_PKUNZIP, UNZIP_LIST, "Q:\\SETUP.EXE", "*.*",
-                    "-vb Q:\\SETUP.EXE *.*", {"-vb", "Q:\\SETUP.EXE", "*.*"}},
-        CommandCase{"the second kind extracts", UNZIP_KIND_PKUNZIP, UNZIP_EXTRACT,
-                    "Q:\\SETUP.EXE", "*.*", "-o Q:\\SETUP.EXE *.*", {"-o", "Q:\\SETUP.EXE", "*.*"}},
-        CommandCase{"an archive path with blanks is quoted", UNZIP_KIND_INFOZIP, UNZIP_LIST,
-                    "Q:\\MY  PRODUCTS\\SET UP.EXE", "*.*", "-lC \"Q:\\MY  PRODUCTS\\SET UP.EXE\" *.*",
-                    {"-lC", "Q:\\MY  PRODUCTS\\SET UP.EXE", "*.*"}},
-        CommandCase{"backslashes before the closing quote are doubled", UNZIP_KIND_INFOZIP,
-                    UNZIP_LIST, "Q:\\MY DIR\\", "*.*", "-lC \"Q:\\MY DIR\\\\\" *.*",
-                    {"-lC", "Q:\\MY DIR\\", "*.*"}},
-        CommandCase{"a double quote in the path is escaped", UNZIP_KIND_INFOZIP, UNZIP_LIST,
-                    "Q:\\A\"B.ZIP", "*.*", "-lC \"Q:\\A\\\"B.ZIP\" *.*",
-                    {"-lC", "Q:\\A\"B.ZIP", "*.*"}}),
+    ::testing::Values(CommandCase{"the first kind prints the configuration member",
+                                  UNZIP_KIND_INFOZIP,
+                                  UNZIP_PRINT,
+                                  "Q:\\PKG\\SETUP.EXE",
+                                  "TOLVANE.CFG",
+                                  "-pC Q:\\PKG\\SETUP.EXE TOLVANE.CFG",
+                                  {"-pC", "Q:\\PKG\\SETUP.EXE", "TOLVANE.CFG"}},
+                      CommandCase{"the first kind lists",
+                                  UNZIP_KIND_INFOZIP,
+                                  UNZIP_LIST,
+                                  "Q:\\SETUP.EXE",
+                                  "*.*",
+                                  "-lC Q:\\SETUP.EXE *.*",
+                                  {"-lC", "Q:\\SETUP.EXE", "*.*"}},
+                      CommandCase{"the first kind extracts every member of a selection",
+                                  UNZIP_KIND_INFOZIP,
+                                  UNZIP_EXTRACT,
+                                  "Q:\\SETUP.EXE",
+                                  "*.EXE *.DLL",
+                                  "-oC Q:\\SETUP.EXE *.EXE *.DLL",
+                                  {"-oC", "Q:\\SETUP.EXE", "*.EXE", "*.DLL"}},
+                      CommandCase{"the second kind prints",
+                                  UNZIP_KIND_PKUNZIP,
+                                  UNZIP_PRINT,
+                                  "Q:\\SETUP.EXE",
+                                  "TOLVANE.CFG",
+                                  "-c Q:\\SETUP.EXE TOLVANE.CFG",
+                                  {"-c", "Q:\\SETUP.EXE", "TOLVANE.CFG"}},
+                      CommandCase{"the second kind lists",
+                                  UNZIP_KIND_PKUNZIP,
+                                  UNZIP_LIST,
+                                  "Q:\\SETUP.EXE",
+                                  "*.*",
+                                  "-vb Q:\\SETUP.EXE *.*",
+                                  {"-vb", "Q:\\SETUP.EXE", "*.*"}},
+                      CommandCase{"the second kind extracts",
+                                  UNZIP_KIND_PKUNZIP,
+                                  UNZIP_EXTRACT,
+                                  "Q:\\SETUP.EXE",
+                                  "*.*",
+                                  "-o Q:\\SETUP.EXE *.*",
+                                  {"-o", "Q:\\SETUP.EXE", "*.*"}},
+                      CommandCase{"an archive path with blanks is quoted",
+                                  UNZIP_KIND_INFOZIP,
+                                  UNZIP_LIST,
+                                  "Q:\\MY  PRODUCTS\\SET UP.EXE",
+                                  "*.*",
+                                  "-lC \"Q:\\MY  PRODUCTS\\SET UP.EXE\" *.*",
+                                  {"-lC", "Q:\\MY  PRODUCTS\\SET UP.EXE", "*.*"}},
+                      CommandCase{"backslashes before the closing quote are doubled",
+                                  UNZIP_KIND_INFOZIP,
+                                  UNZIP_LIST,
+                                  "Q:\\MY DIR\\",
+                                  "*.*",
+                                  "-lC \"Q:\\MY DIR\\\\\" *.*",
+                                  {"-lC", "Q:\\MY DIR\\", "*.*"}},
+                      CommandCase{"a double quote in the path is escaped",
+                                  UNZIP_KIND_INFOZIP,
+                                  UNZIP_LIST,
+                                  "Q:\\A\"B.ZIP",
+                                  "*.*",
+                                  "-lC \"Q:\\A\\\"B.ZIP\" *.*",
+                                  {"-lC", "Q:\\A\"B.ZIP", "*.*"}}),
     NameFromBehaviour());
 
 class UnzipRunTest : public ::testing::Test {
@@ -148,11 +185,11 @@ TEST_F(UnzipRunTest, TheUsersUnzipDefaultsDoNotReachTheUnzipRuns)
         if (name != "UNZIP" && name != "UNZIPOPT" && name != "ZIPINFO" && name != "ZIPINFOOPT")
             expected.push_back(name);
     EXPECT_EQ(unzipNames, expected) << "exactly the four variables are left out";
-    EXPECT_EQ(processNames.size(), expected.size() + 4)
-        << "this program runs with all four set";
+    EXPECT_EQ(processNames.size(), expected.size() + 4) << "this program runs with all four set";
 
     const std::string archive = scratch.path("product.zip");
-    buildArchive(archive, {{"TOLVANE.CFG", "RUNPROGRAM=X\n"}, {"DATA.BIN", std::string(5000, 'd')}});
+    buildArchive(archive,
+                 {{"TOLVANE.CFG", "RUNPROGRAM=X\n"}, {"DATA.BIN", std::string(5000, 'd')}});
     EXPECT_EQ(list(archive, UnzipEnvironment()), 5013.0);
     EXPECT_EQ(list(archive, nullptr), 5000.0)
         << "with the process environment, UNZIP=-qq takes the totals line away and the last "
@@ -170,9 +207,10 @@ TEST_F(UnzipRunTest, ACommandThatDoesNotFitIsRefusedAndNeverCut)
     EXPECT_STREQ(command, "");
     EXPECT_EQ(log.text(), "Error: the unzip command for D:\\SETUP.EXE with a member selection of "
                           "1024 characters does not fit in 1024 bytes\n\n");
-    EXPECT_EQ(boxes.shown("Command test").rfind("Command test: The command cannot be started because it is "
-                                 "longer than the system allows:\n\nD:\\SETUP.EXE mmm",
-                                 0),
+    EXPECT_EQ(boxes.shown("Command test")
+                  .rfind("Command test: The command cannot be started because it is "
+                         "longer than the system allows:\n\nD:\\SETUP.EXE mmm",
+                         0),
               0u);
 }
 

@@ -40,8 +40,8 @@ void ProgressWindow::run()
     HAB anchorBlock = WinInitialize(0);
     HMQ queue = WinCreateMsgQueue(anchorBlock, 0);
     WinRegisterClass(anchorBlock, className, windowProc, 0, sizeof(PVOID));
-    HWND window = WinCreateWindow(HWND_OBJECT, className, "", 0, 0, 0, 0, 0, HWND_OBJECT,
-                                  HWND_TOP, 0, nullptr, nullptr);
+    HWND window = WinCreateWindow(HWND_OBJECT, className, "", 0, 0, 0, 0, 0, HWND_OBJECT, HWND_TOP,
+                                  0, nullptr, nullptr);
     WinSetWindowPtr(window, 0, this);
     {
         std::lock_guard<std::mutex> lock(mutex_);

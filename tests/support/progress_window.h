@@ -31,9 +31,9 @@ struct ProgressUpdate {
 };
 
 struct CancelQuestion {
-    std::string atMember;                 // Cancel is pressed when the update for it arrives
+    std::string atMember; // Cancel is pressed when the update for it arrives
     bool answerYes = true;
-    std::chrono::milliseconds open{200};  // how long the question holds the mutex
+    std::chrono::milliseconds open{200}; // how long the question holds the mutex
     // Zero: the mutex is taken before the update is answered, so that the
     // reader stops at its next pass. Otherwise the question comes this much
     // later, while the reader goes on.

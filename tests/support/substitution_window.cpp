@@ -12,8 +12,7 @@ SubstitutionWindow::SubstitutionWindow(const char *windowTitle)
 {
     anchorBlock_ = WinInitialize(0);
     queue_ = WinCreateMsgQueue(anchorBlock_, 0);
-    WinRegisterClass(anchorBlock_, RUN_THREAD_WINDOW_CLASS, fnwpRunThreadWndProc, 0,
-                     sizeof(PVOID));
+    WinRegisterClass(anchorBlock_, RUN_THREAD_WINDOW_CLASS, fnwpRunThreadWndProc, 0, sizeof(PVOID));
     window_ = WinCreateWindow(HWND_OBJECT, RUN_THREAD_WINDOW_CLASS, "", 0, 0, 0, 0, 0, HWND_OBJECT,
                               HWND_TOP, 0, nullptr, nullptr);
     if (window_ == 0)

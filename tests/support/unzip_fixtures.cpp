@@ -95,8 +95,8 @@ dress::DressedModule dressedPkunzip(dress::ModuleForm form)
 
 dress::DressedModule installerWithDebugInformation(uint32_t debugOffset, uint32_t debugLength)
 {
-    dress::DressedModule installer =
-        dress::dressProgramFile("/bin/true", {"TOLVANE", dress::ModuleForm::LxDebugInformation, ""});
+    dress::DressedModule installer = dress::dressProgramFile(
+        "/bin/true", {"TOLVANE", dress::ModuleForm::LxDebugInformation, ""});
     if (installer.bytes.size() > debugOffset)
         throw std::runtime_error("the installer module is longer than its debug offset");
     const size_t lxHeader = installer.layout.newHeaderOffset;

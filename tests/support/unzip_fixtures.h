@@ -13,7 +13,7 @@
 namespace tolvane::test {
 
 struct ArchiveMember {
-    std::string name;    // a name ending in "/" is a directory entry
+    std::string name; // a name ending in "/" is a directory entry
     std::string content;
     bool executable = false;
 };
