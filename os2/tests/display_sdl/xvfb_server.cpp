@@ -25,9 +25,11 @@ constexpr int kStartLimitMilliseconds = 10000;
     const std::string displayFd = std::to_string(displayPipe);
     const std::string screen =
         std::to_string(XvfbServer::kWidth) + "x" + std::to_string(XvfbServer::kHeight) + "x24";
-    // -br: a black root window instead of the grey weave.
+    // -br: a black root window instead of the grey weave; -noreset: the
+    // server stays up when one test's last client leaves, instead of
+    // turning the next test's connection away while it starts over.
     execlp("Xvfb", "Xvfb", "-displayfd", displayFd.c_str(), "-screen", "0", screen.c_str(),
-           "-nolisten", "tcp", "-br", static_cast<char *>(nullptr));
+           "-nolisten", "tcp", "-br", "-noreset", static_cast<char *>(nullptr));
     _exit(127);
 }
 
