@@ -7,7 +7,7 @@ packages="
   build-essential cmake ninja-build pkg-config
   libgtest-dev googletest
   libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
-  libsdl2-dev xvfb x11-apps imagemagick
+  libsdl2-dev xvfb xauth x11-apps libxtst6 imagemagick
   unzip zip busybox zsh
   locales
 "
