@@ -20,6 +20,9 @@ constexpr ULONG kRunWork = PmWorker::kRunWork;
 
 Behaviour *nextDialogBehaviour = nullptr;
 
+// The tests run headless wherever they run, a display or not.
+[[maybe_unused]] const bool kHeadless = setenv("OS2_DISPLAY", "headless", 1) == 0;
+
 ULONG childCount(HWND hwnd)
 {
     pm::WindowSystem &system = pm::windowSystem();
