@@ -1,5 +1,6 @@
 #include "drvutils/zapdir.h"
 
+#include <ctype.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -11,11 +12,17 @@ static void RecordFailure(USHORT *pFirstFailure, APIRET rc)
         *pFirstFailure = (USHORT)rc;
 }
 
-/* Only an absolute path below a drive's root may be removed. */
+/* Only an absolute path below a drive's root may be removed: a drive
+   letter, a colon, a backslash, and a name that is left once "." and ".."
+   are folded, since "C:\.." and "C:\." name the root itself. */
 static BOOL IsRemovablePath(PCSZ pszPath)
 {
-    return pszPath != NULL && pszPath[0] != '\0' && pszPath[1] == ':' && pszPath[2] == '\\' &&
-           pszPath[3] != '\0';
+    char fullPath[CCHMAXPATH];
+
+    if (pszPath == NULL || !isalpha((unsigned char)pszPath[0]) || pszPath[1] != ':' ||
+        pszPath[2] != '\\' || pszPath[3] == '\0')
+        return FALSE;
+    return _fullpath(fullPath, pszPath, sizeof(fullPath)) != NULL && fullPath[3] != '\0';
 }
 
 static BOOL IsDotEntry(PCSZ pszName)

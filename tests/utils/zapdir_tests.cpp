@@ -80,6 +80,9 @@ TEST_P(ZapdirRefuses, aPathThatIsNoDirectoryBelowADriveRoot)
 
 const RefusedCase refusedForms[] = {
     {"a drive's root directory", "C:\\"},
+    {"a drive's root named through its parent", "C:\\.."},
+    {"a drive's root named through a dot", "C:\\TREE\\..\\."},
+    {"a path with no drive letter before the colon", "2:\\TREE"},
     {"a drive letter with a colon alone", "C:"},
     {"a drive-relative path", "C:TREE"},
     {"a relative path", "TREE"},
