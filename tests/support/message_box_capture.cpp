@@ -43,6 +43,14 @@ std::vector<std::string> MessageBoxCapture::writes() const
     return writes_;
 }
 
+std::string MessageBoxCapture::text() const
+{
+    std::string written;
+    for (const std::string &write : writes())
+        written += write;
+    return written;
+}
+
 std::string MessageBoxCapture::shown(const std::string &caption) const
 {
     std::string boxes;

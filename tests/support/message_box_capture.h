@@ -18,6 +18,8 @@ public:
     MessageBoxCapture(const MessageBoxCapture &) = delete;
     MessageBoxCapture &operator=(const MessageBoxCapture &) = delete;
 
+    // Everything written since the object was made.
+    std::string text() const;
     // The boxes with this caption, in the order shown, one after the other.
     std::string shown(const std::string &caption) const;
 
