@@ -7,6 +7,7 @@
 #include <os2.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -87,6 +88,11 @@ bool removeProgramCopy()
 }
 
 [[maybe_unused]] const bool programCopyRemovedAtStartup = removeProgramCopy();
+
+// A write to a pipe whose reader has gone answers ERROR_BROKEN_PIPE, as on
+// OS/2, instead of ending the program (a log on standard output piped into
+// a program that stops reading, for one). Children get the default back.
+[[maybe_unused]] const bool brokenPipesAnswered = signal(SIGPIPE, SIG_IGN) != SIG_ERR;
 
 // The OS/2 argument block of our own command line: the program, a NUL, the
 // arguments quoted so that the C runtime's splitting gives them back, and

@@ -2,6 +2,7 @@
 
 #include "progress/progress_dialog.h"
 #include "tolvane/globals.h"
+#include "tolvane/messages.h"
 #include "tolvane/termination.h"
 
 MRESULT EXPENTRY fnwpMainWindow(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -26,14 +27,12 @@ MRESULT EXPENTRY fnwpMainWindow(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     }
 }
 
-#define SUBSTITUTION_SLOTS 10
-
 MRESULT EXPENTRY fnwpRunThreadWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     if (msg == WM_SUBSTITUTESTRING) {
         PSZ *inserts = (PSZ *)WinQueryWindowPtr(hwnd, 0);
         USHORT index = SHORT1FROMMP(mp1);
-        if (inserts == NULL || index >= SUBSTITUTION_SLOTS)
+        if (inserts == NULL || index >= MAX_MESSAGE_INSERTS)
             return 0;
         return MRFROMP(inserts[index]);
     }
