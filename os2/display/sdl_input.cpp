@@ -39,7 +39,8 @@ void mouseButton(const SDL_MouseButtonEvent &event, NativeWindows &windows)
     if (!bringForward(native->hwnd))
         return;
     // PM reports the second press of a double click as WM_BUTTON1DBLCLK.
-    const MouseButton1 press = event.clicks % 2 == 0 ? MouseButton1::DoubleClick : MouseButton1::Down;
+    const MouseButton1 press =
+        event.clicks % 2 == 0 ? MouseButton1::DoubleClick : MouseButton1::Down;
     pm::input::mouseButton1(press, point);
 }
 
@@ -72,8 +73,8 @@ void keyPressed(const SDL_KeyboardEvent &event)
     const USHORT virtualKey = virtualKeyOf(event.keysym.sym);
     if (virtualKey == 0)
         return;
-    const auto shift = (event.keysym.mod & KMOD_SHIFT) ? pm::input::Shift::Down
-                                                         : pm::input::Shift::Up;
+    const auto shift =
+        (event.keysym.mod & KMOD_SHIFT) ? pm::input::Shift::Down : pm::input::Shift::Up;
     pm::input::virtualKey(virtualKey, shift);
 }
 

@@ -21,8 +21,7 @@ LONG heightOf(const RECTL &rect)
 
 bool sameRect(const RECTL &a, const RECTL &b)
 {
-    return a.xLeft == b.xLeft && a.yBottom == b.yBottom && a.xRight == b.xRight &&
-           a.yTop == b.yTop;
+    return a.xLeft == b.xLeft && a.yBottom == b.yBottom && a.xRight == b.xRight && a.yTop == b.yTop;
 }
 
 bool showable(const TopLevelView &view)
@@ -97,12 +96,10 @@ std::unique_ptr<NativeWindow> NativeWindows::create(const TopLevelView &view)
     native->title = view.title;
     const SDL_Point at = nativePosition(view.screenRect);
     // Hidden until it has a renderer, so that a failure shows nothing.
-    native->window.reset(SDL_CreateWindow(view.title.c_str(), at.x, at.y,
-                                          widthOf(view.screenRect), heightOf(view.screenRect),
-                                          SDL_WINDOW_HIDDEN));
+    native->window.reset(SDL_CreateWindow(view.title.c_str(), at.x, at.y, widthOf(view.screenRect),
+                                          heightOf(view.screenRect), SDL_WINDOW_HIDDEN));
     if (native->window)
-        native->renderer.reset(
-            SDL_CreateRenderer(native->window.get(), -1, SDL_RENDERER_SOFTWARE));
+        native->renderer.reset(SDL_CreateRenderer(native->window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!native->renderer) {
         diagnostic("display: the window \"%s\" cannot be shown: %s", view.title.c_str(),
                    SDL_GetError());
@@ -133,8 +130,7 @@ void NativeWindows::place(NativeWindow &native, const RECTL &screenRect)
 
 // Copies the pixels into the window's texture, turned upside down: PM's row
 // 0 is the bottom one, SDL's the top one.
-bool NativeWindows::upload(NativeWindow &native,
-                           const std::shared_ptr<const gpi::Surface> &surface)
+bool NativeWindows::upload(NativeWindow &native, const std::shared_ptr<const gpi::Surface> &surface)
 {
     int textureWidth = 0;
     int textureHeight = 0;
@@ -160,10 +156,10 @@ bool NativeWindows::upload(NativeWindow &native,
     }
     const size_t rowBytes = static_cast<size_t>(surface->width) * sizeof(uint32_t);
     for (LONG row = 0; row < surface->height; ++row)
-        std::memcpy(static_cast<unsigned char *>(pixels) + static_cast<size_t>(row) * pitch,
-                    &surface->pixels[static_cast<size_t>(surface->height - 1 - row) *
-                                     surface->width],
-                    rowBytes);
+        std::memcpy(
+            static_cast<unsigned char *>(pixels) + static_cast<size_t>(row) * pitch,
+            &surface->pixels[static_cast<size_t>(surface->height - 1 - row) * surface->width],
+            rowBytes);
     SDL_UnlockTexture(native.texture.get());
     native.shown = surface;
     return true;

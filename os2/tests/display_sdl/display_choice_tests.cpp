@@ -22,7 +22,7 @@ int startPmAndReportTheBackend()
 
 struct ChoiceCase {
     const char *sentence;
-    const char *requested; // OS2_DISPLAY; nullptr: unset
+    const char *requested;  // OS2_DISPLAY; nullptr: unset
     const char *x11Display; // DISPLAY; nullptr: unset
     int exitCode;
     const char *report; // what the layer says, from the start; "" for nothing

@@ -22,7 +22,8 @@ class ForkedProgram {
 public:
     // The child sets the environment, sends standard error and the layer's
     // diagnostic handle to `reportPath`, and ends with body()'s result.
-    ForkedProgram(const std::function<int()> &body, const std::vector<EnvironmentSetting> &environment,
+    ForkedProgram(const std::function<int()> &body,
+                  const std::vector<EnvironmentSetting> &environment,
                   const std::string &reportPath);
     // A child still running is killed.
     ~ForkedProgram();

@@ -12,7 +12,10 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> pixels; // 0xRRGGBB, top row first
-    uint32_t at(int x, int fromTop) const { return pixels[static_cast<size_t>(fromTop) * width + x]; }
+    uint32_t at(int x, int fromTop) const
+    {
+        return pixels[static_cast<size_t>(fromTop) * width + x];
+    }
 };
 
 // Read with libpng itself; an empty picture when the file is not a whole PNG.

@@ -22,8 +22,8 @@ const DLGITEMRES kSampleItems[] = {
     {WC_LISTBOX, kEntryList, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP, 8, 30, 100, 72, 0, nullptr,
      nullptr, 0},
     {WC_STATIC, kChoiceText, "Nothing chosen yet",
-     WS_VISIBLE | WS_GROUP | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK, 114, 70, 60, 32, 0,
-     nullptr, nullptr, 0},
+     WS_VISIBLE | WS_GROUP | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK, 114, 70, 60, 32, 0, nullptr,
+     nullptr, 0},
     {WC_BUTTON, kShowButton, "Show", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 114, 46, 50, 14, 0,
      nullptr, nullptr, 0},
     {WC_BUTTON, DID_OK, "OK", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | BS_DEFAULT, 8, 6,
@@ -39,8 +39,8 @@ const MODULERESOURCES kSampleResources = {nullptr, 0, kSampleTemplates, 1, nullp
 
 LONG selectedEntry(HWND dialog)
 {
-    return LONGFROMMR(WinSendDlgItemMsg(dialog, kEntryList, LM_QUERYSELECTION,
-                                        MPFROMSHORT(LIT_FIRST), nullptr));
+    return LONGFROMMR(
+        WinSendDlgItemMsg(dialog, kEntryList, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr));
 }
 
 ULONG chosenResult(HWND dialog)
@@ -79,7 +79,8 @@ void showChoice(HWND dialog, const SampleDialogOptions &options)
 
 MRESULT EXPENTRY sampleDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    const auto *options = reinterpret_cast<const SampleDialogOptions *>(WinQueryWindowPtr(hwnd, QWL_USER));
+    const auto *options =
+        reinterpret_cast<const SampleDialogOptions *>(WinQueryWindowPtr(hwnd, QWL_USER));
     switch (msg) {
     case WM_INITDLG:
         WinSetWindowPtr(hwnd, QWL_USER, PVOIDFROMMP(mp2));

@@ -31,6 +31,7 @@ struct XClient::Library {
     decltype(&XInternAtom) internAtom = nullptr;
     decltype(&XSendEvent) sendEvent = nullptr;
     decltype(&XSync) sync = nullptr;
+    decltype(&XSetInputFocus) setInputFocus = nullptr;
     decltype(&XStringToKeysym) stringToKeysym = nullptr;
     decltype(&XKeysymToKeycode) keysymToKeycode = nullptr;
     ExtensionQuery queryExtension = nullptr;
@@ -57,17 +58,20 @@ template <class Function> bool find(void *library, const char *name, Function &f
 
 } // namespace
 
-XClient::XClient(const std::string &displayName) : library_(std::make_unique<Library>())
+XClient::XClient(const std::string &displayName)
+    : library_(std::make_unique<Library>())
 {
     Library &x = *library_;
     x.x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
     const bool complete =
-        find(x.x11, "XOpenDisplay", x.openDisplay) && find(x.x11, "XCloseDisplay", x.closeDisplay) &&
+        find(x.x11, "XOpenDisplay", x.openDisplay) &&
+        find(x.x11, "XCloseDisplay", x.closeDisplay) &&
         find(x.x11, "XDefaultRootWindow", x.rootWindow) && find(x.x11, "XQueryTree", x.queryTree) &&
         find(x.x11, "XFetchName", x.fetchName) &&
         find(x.x11, "XGetWindowAttributes", x.windowAttributes) && find(x.x11, "XFree", x.free) &&
         find(x.x11, "XInternAtom", x.internAtom) && find(x.x11, "XSendEvent", x.sendEvent) &&
-        find(x.x11, "XSync", x.sync) && find(x.x11, "XStringToKeysym", x.stringToKeysym) &&
+        find(x.x11, "XSync", x.sync) && find(x.x11, "XSetInputFocus", x.setInputFocus) &&
+        find(x.x11, "XStringToKeysym", x.stringToKeysym) &&
         find(x.x11, "XKeysymToKeycode", x.keysymToKeycode);
     if (!complete) {
         failure_ = "Xlib (libX11.so.6) cannot be loaded";
@@ -80,12 +84,12 @@ XClient::XClient(const std::string &displayName) : library_(std::make_unique<Lib
     }
     x.xtest = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
     int event, error, major, minor;
-    const bool xtest = find(x.xtest, "XTestQueryExtension", x.queryExtension) &&
-                       find(x.xtest, "XTestFakeMotionEvent", x.fakeMotion) &&
-                       find(x.xtest, "XTestFakeButtonEvent", x.fakeButton) &&
-                       find(x.xtest, "XTestFakeKeyEvent", x.fakeKey) &&
-                       x.queryExtension(static_cast<Display *>(display_), &event, &error, &major,
-                                        &minor);
+    const bool xtest =
+        find(x.xtest, "XTestQueryExtension", x.queryExtension) &&
+        find(x.xtest, "XTestFakeMotionEvent", x.fakeMotion) &&
+        find(x.xtest, "XTestFakeButtonEvent", x.fakeButton) &&
+        find(x.xtest, "XTestFakeKeyEvent", x.fakeKey) &&
+        x.queryExtension(static_cast<Display *>(display_), &event, &error, &major, &minor);
     if (!xtest)
         x.fakeMotion = nullptr; // input cannot be made; the rest works
 }
@@ -176,6 +180,17 @@ bool XClient::requestClose(unsigned long window)
     return sent;
 }
 
+bool XClient::giveFocus(unsigned long window)
+{
+    if (!display_)
+        return false;
+    Library &x = *library_;
+    Display *display = static_cast<Display *>(display_);
+    x.setInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    x.sync(display, False);
+    return true;
+}
+
 bool XClient::click(int screenX, int screenY)
 {
     Library &x = *library_;
@@ -209,10 +224,19 @@ bool XClient::pressKey(const char *keyName)
 
 struct XClient::Library {};
 
-XClient::XClient(const std::string &) : failure_("this build had no X11 headers") {}
+XClient::XClient(const std::string &)
+    : failure_("this build had no X11 headers")
+{
+}
 XClient::~XClient() = default;
-bool XClient::connected() const { return false; }
-bool XClient::makesInput() const { return false; }
+bool XClient::connected() const
+{
+    return false;
+}
+bool XClient::makesInput() const
+{
+    return false;
+}
 std::optional<XClient::Placement> XClient::findWindow(const std::string &)
 {
     return std::nullopt;
@@ -226,9 +250,22 @@ bool XClient::waitForWindowToGo(const std::string &, std::chrono::milliseconds)
 {
     return false;
 }
-bool XClient::requestClose(unsigned long) { return false; }
-bool XClient::click(int, int) { return false; }
-bool XClient::pressKey(const char *) { return false; }
+bool XClient::requestClose(unsigned long)
+{
+    return false;
+}
+bool XClient::giveFocus(unsigned long)
+{
+    return false;
+}
+bool XClient::click(int, int)
+{
+    return false;
+}
+bool XClient::pressKey(const char *)
+{
+    return false;
+}
 
 #endif
 

@@ -35,6 +35,8 @@ public:
 
     // WM_DELETE_WINDOW, as a window manager sends it for the close button.
     bool requestClose(unsigned long window);
+    // The keyboard focus, as a window manager gives it.
+    bool giveFocus(unsigned long window);
 
     // Whether the server takes made-up input (the XTest extension).
     bool makesInput() const;
