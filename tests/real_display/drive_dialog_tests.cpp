@@ -1,0 +1,121 @@
+// The installer on a real display: its drive dialog in a native window of a
+// private X server, a drive chosen by the automation script, the window on
+// the X screen compared with the headless rendering of the same dialog, and
+// the choice confirmed with a real Enter key.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "dress.h"
+#include "picture.h"
+#include "support/installer_process.h"
+#include "support/simulated_drives.h"
+#include "support/unzip_fixtures.h"
+#include "x_client.h"
+#include "xvfb_server.h"
+
+namespace tolvane::test {
+namespace {
+
+using namespace std::chrono_literals;
+using os2::test::Box;
+using os2::test::Difference;
+using os2::test::Picture;
+using os2::test::XClient;
+using os2::test::XvfbServer;
+
+// PM's desktop: 1024x768 in dark cyan behind the headless windows, centred
+// on the larger X screen.
+constexpr int kDesktopWidth = 1024;
+constexpr int kDesktopHeight = 768;
+constexpr uint32_t kDesktopColor = 0x008080;
+constexpr int kDesktopLeft = (XvfbServer::kWidth - kDesktopWidth) / 2;
+constexpr int kDesktopTop = (XvfbServer::kHeight - kDesktopHeight) / 2;
+const char *const kTitle = "Real Display Product";
+
+// The picture once the file holds a whole PNG.
+Picture waitForPicture(const std::string &path, std::chrono::seconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    Picture picture = os2::test::readPng(path);
+    while (picture.width == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
+        picture = os2::test::readPng(path);
+    }
+    return picture;
+}
+
+Picture grabScreen(const std::string &display, const std::string &path)
+{
+    const std::string grab =
+        "xwd -root -silent -display " + display + " | convert xwd:- '" + path + "'";
+    return std::system(grab.c_str()) == 0 ? os2::test::readPng(path) : Picture{};
+}
+
+TEST(RealDisplay, TheDriveDialogLooksAsHeadlessAndTheDriveChosenThereIsUsed)
+{
+    if (!hostObjectExists(installerProgram()))
+        GTEST_SKIP() << "the installer is not built: " << installerProgram();
+    if (std::system("command -v xwd >/dev/null && command -v convert >/dev/null") != 0)
+        GTEST_SKIP() << "xwd (x11-apps) or convert (imagemagick) is missing";
+    XvfbServer server;
+    if (!server.running())
+        GTEST_SKIP() << "no X server for the real-display test: " << server.failure();
+    XClient client(server.display());
+    if (!client.makesInput())
+        GTEST_SKIP() << "the X server takes no made-up input (XTest): " << client.failure();
+
+    SimulatedDrives drives({{'C', ""}, {'D', ""}});
+    const std::string archive = drives.outside("product.zip");
+    const std::string unzip = drives.outside("unzip.exe");
+    const std::string report = drives.outside("report.txt");
+    const std::string headlessPath = drives.outside("headless.png");
+    const std::string script = drives.outside("automation.txt");
+    dress::writeModuleFile(unzip, dressedUnzip(dress::ModuleForm::LxNonResidentNames));
+    buildArchive(archive, {{"TOLVANE.CFG", "RUNPROGRAM=install.sh\nRUNPROGRAMARGS=" + report +
+                                               "\nTITLE=" + kTitle + "\nUNZIPFILES=*\n"},
+                           {"install.sh", "#!/bin/sh\npwd >\"$1\"\n", true}});
+    // The script ends with the drive selected: a real key confirms it. The
+    // first screenshot may come while the dialog still handles the selection
+    // (its thread has taken the click off the queue and not yet enabled OK);
+    // the second, taken after the first was written, shows the dialog at rest.
+    writeHostFile(script, "wait Update List\nselect D:*\nscreenshot " +
+                              drives.outside("early.png") + "\nscreenshot " + headlessPath + "\n");
+    InstallerProcess installer({installerProgram(), "/U" + unzip, "/Z" + archive, "/P"},
+                               {std::string("OS2_DRIVES=") + std::getenv("OS2_DRIVES"),
+                                "OS2_DISPLAY=sdl", "DISPLAY=" + server.display(),
+                                "SDL_VIDEODRIVER=x11", "OS2_AUTOMATION=" + script,
+                                "OS2_AUTOMATION_TIMEOUT=20"});
+
+    const auto window = client.waitForWindow(kTitle, 30s);
+    ASSERT_TRUE(window) << "the drive dialog has a native window with the product's title; "
+                        << installer.standardError();
+    const Picture headless = waitForPicture(headlessPath, 30s);
+    ASSERT_EQ(headless.width, kDesktopWidth)
+        << "the script selected D: and took its screenshot; " << installer.standardError();
+    const Box dialog = os2::test::windowsBox(headless, kDesktopColor);
+    EXPECT_GT(dialog.width(), 200) << "the dialog lies on the headless desktop";
+    // The X server shows the selection a moment after the script saw it painted.
+    Difference difference;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    do {
+        const Picture screen = grabScreen(server.display(), drives.outside("screen.png"));
+        difference = os2::test::compareBox(headless, dialog, screen, kDesktopLeft, kDesktopTop);
+    } while (difference.count != 0 && std::chrono::steady_clock::now() < deadline);
+    EXPECT_EQ(difference.count, 0)
+        << "every pixel of the dialog on the X screen is the headless one; the first that is not: ("
+        << difference.firstX << ", " << difference.firstY << ") " << std::hex
+        << difference.expectedPixel << " became " << difference.actualPixel;
+
+    ASSERT_TRUE(client.giveFocus(window->window));
+    ASSERT_TRUE(client.pressKey("Return"));
+    EXPECT_EQ(installer.waitForExit(), 0) << installer.standardError();
+    EXPECT_EQ(readHostFile(report).rfind(drives.root('D') + "/TEMP", 0), 0u)
+        << "the install program ran in a temporary directory on D:, not "
+        << readHostFile(report);
+}
+
+} // namespace
+} // namespace tolvane::test
