@@ -2,7 +2,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test demo clean
+.PHONY: all deps configure build test demo bench clean
 
 all: build
 
@@ -20,6 +20,11 @@ test: build
 
 demo: build
 	@scripts/demo.sh $(BUILD)
+
+# Benchmarks against raw UnZip and other self-extractors (bench/RESULTS.md);
+# a Release build of its own, and no part of `test`.
+bench: deps
+	@bench/run.sh build-bench
 
 clean:
 	rm -rf $(BUILD)

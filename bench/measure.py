@@ -1,0 +1,293 @@
+#!/usr/bin/env python3
+"""Runs the benchmarks that bench/run.sh sets up and prints their table.
+
+Every timed command runs once per round, the rounds interleave the commands,
+and the table gives medians over the rounds: on a shared machine the load
+drifts, and interleaving spreads the drift over all commands alike. Each
+time is hyperfine's (wall clock, the shell's start-up subtracted).
+"""
+import argparse
+import json
+import os
+import platform
+import shlex
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SFX_MODULE = "/usr/lib/p7zip/7zCon.sfx"
+PROGRESS_TEXT = "Extracting installation files*"
+DESCRIPTIONS = {
+    "small": "20,000 files of 1-8 KiB, nested",
+    "large": "5 files, ~500 MB together",
+    "empty": "100,000 empty files",
+}
+# The installer's own memory, and what each archive member may add.
+MEMORY_BASE_BYTES = 32 * 1024 * 1024
+MEMORY_PER_MEMBER_BYTES = 200
+
+
+def run(command, **options):
+    return subprocess.run(command, check=True, **options)
+
+
+def quoted(*words):
+    return " ".join(shlex.quote(str(word)) for word in words)
+
+
+class Payload:
+    """One product, packed by Tolvane, makeself and 7-Zip, in its own folder."""
+
+    def __init__(self, kind, work, scale, binaries):
+        self.kind = kind
+        self.folder = os.path.join(work, "%s-x%g" % (kind, scale))
+        self.product = os.path.join(self.folder, "product")
+        self.setup = os.path.join(self.folder, "setup.exe")
+        self.makeself = os.path.join(self.folder, "product.run")
+        self.sevenzip = os.path.join(self.folder, "product-7z.exe")
+        self.drive = os.path.join(self.folder, "c")  # drive C: of the installer
+        self.scale = scale
+        self.binaries = binaries
+
+    def prepare(self):
+        os.makedirs(self.folder, exist_ok=True)
+        if not os.path.isdir(self.product):
+            print("Generating the %s payload" % self.kind, flush=True)
+            run([sys.executable, os.path.join(HERE, "make_payload.py"), self.kind, self.product, str(self.scale)])
+        if not os.path.exists(self.setup):
+            print("Packing with tolvane-pack", flush=True)
+            run([os.path.join(self.binaries, "tolvane-pack"), self.product, "-o", self.setup, "--run", "install.sh"])
+        if not os.path.exists(self.makeself):
+            print("Packing with makeself", flush=True)
+            run(["makeself", "--quiet", self.product, self.makeself, "Tolvane benchmark", "./install.sh"],
+                stdout=subprocess.DEVNULL)
+        if not os.path.exists(self.sevenzip):
+            print("Packing with 7-Zip", flush=True)
+            run(["7z", "a", "-bd", "-sfx" + SFX_MODULE, self.sevenzip] + sorted(os.listdir(self.product)),
+                cwd=self.product, stdout=subprocess.DEVNULL)
+            os.chmod(self.sevenzip, 0o755)
+        os.makedirs(self.drive, exist_ok=True)
+        names = subprocess.run(["zipinfo", "-1", self.setup], check=True, capture_output=True,
+                               text=True).stdout.splitlines()
+        self.members = len(names)
+        self.files = len([name for name in names if not name.endswith("/")])
+
+    def environment(self, display="OS2_DISPLAY=headless"):
+        return "%s OS2_DRIVES=%s" % (display, shlex.quote("C=" + self.drive))
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def timed_commands(self):
+        """(name, prepare, command): each prepare leaves no tree of an earlier run."""
+        raw, sevenzip_dir, makeself_tmp = self.path("raw"), self.path("7z"), self.path("makeself-tmp")
+        tree = os.path.join(self.drive, "tree")
+        clear = quoted("rm", "-rf", raw, sevenzip_dir, tree) + " && " + quoted("mkdir", "-p", makeself_tmp)
+        extracted = clear + " && " + quoted("mkdir", tree) + " && " + quoted("unzip", "-oq", "-d", tree, self.setup)
+        return [
+            ("raw unzip -oq + rm -rf", clear,
+             quoted("mkdir", raw) + " && " + quoted("unzip", "-oq", "-d", raw, self.setup) + " && " +
+             quoted("rm", "-rf", raw)),
+            ("Tolvane", clear, self.environment() + " " + quoted(self.setup)),
+            ("makeself", clear, "TMPDIR=%s %s" % (shlex.quote(makeself_tmp), quoted(self.makeself))),
+            ("7-Zip console SFX", clear,
+             quoted(self.sevenzip, "-y", "-o" + sevenzip_dir) + " && (cd %s && sh ./install.sh) && " %
+             shlex.quote(sevenzip_dir) + quoted("rm", "-rf", sevenzip_dir)),
+            ("clean-up: zapdir", extracted,
+             "OS2_DRIVES=%s %s" % (shlex.quote("C=" + self.drive),
+                                   quoted(os.path.join(self.binaries, "tolvane-remove-tree"), tree))),
+            ("clean-up: rm -rf", extracted, quoted("rm", "-rf", tree)),
+        ]
+
+    def verify(self):
+        """One untimed installation that counts what the install program found."""
+        report = self.path("verify.txt")
+        if os.path.exists(report):
+            os.remove(report)
+        result = subprocess.run(self.environment() + " BENCH_VERIFY=%s %s" % (shlex.quote(report),
+                                                                             quoted(self.setup)),
+                                shell=True, capture_output=True, text=True)
+        found = open(report).read().strip() if os.path.exists(report) else "nothing"
+        left = os.listdir(self.drive)
+        if result.returncode != 0 or found != str(self.files) or left:
+            sys.exit("The %s installation went wrong: status %d, the install program found %s of %d files, "
+                     "left behind %s\n%s" % (self.kind, result.returncode, found, self.files, left, result.stderr))
+
+
+def hyperfine(name, prepare, command, export):
+    run(["hyperfine", "--runs", "1", "--style", "none", "--prepare", prepare, "--export-json", export,
+         "--command-name", name, command], stdout=subprocess.DEVNULL)
+    with open(export) as f:
+        result = json.load(f)["results"][0]
+    return result["mean"], result["user"] + result["system"]
+
+
+def timed_rounds(payload, rounds):
+    commands = payload.timed_commands()
+    wall = {name: [] for name, _, _ in commands}
+    cpu = {name: [] for name, _, _ in commands}
+    export = payload.path("hyperfine.json")
+    for round_number in range(rounds + 1):
+        for name, prepare, command in commands:
+            seconds, cpu_seconds = hyperfine(name, prepare, command, export)
+            if round_number > 0:  # the first round only warms the caches
+                wall[name].append(seconds)
+                cpu[name].append(cpu_seconds)
+        print("  round %d of %d done" % (round_number, rounds), flush=True)
+    return ({name: statistics.median(times) for name, times in wall.items()},
+            {name: statistics.median(times) for name, times in cpu.items()})
+
+
+def first_window(payload, rounds, display="OS2_DISPLAY=headless"):
+    """Milliseconds from the start to the first painted window, and peak memory in KiB.
+
+    An automation script waits for the progress dialog and takes two
+    screenshots in a row: the first is written once the dialog is painted,
+    the second measures what writing a screenshot costs, which is taken off.
+    """
+    script = payload.path("first-window.script")
+    first, second = payload.path("first.png"), payload.path("second.png")
+    with open(script, "w") as f:
+        f.write("wait %s\nscreenshot %s\nscreenshot %s\n" % (PROGRESS_TEXT, first, second))
+    windows, memories = [], []
+    for _ in range(rounds):
+        for picture in (first, second):
+            if os.path.exists(picture):
+                os.remove(picture)
+        start = time.time_ns()
+        result = subprocess.run("%s OS2_AUTOMATION=%s /usr/bin/time -f %%M %s" %
+                                (payload.environment(display), shlex.quote(script), quoted(payload.setup)),
+                                shell=True, capture_output=True, text=True)
+        if result.returncode != 0 or not os.path.exists(second):
+            return None, None, result.stderr.strip().splitlines()[-3:]
+        written = os.stat(first).st_mtime_ns
+        cost = os.stat(second).st_mtime_ns - written
+        windows.append((written - start - cost) / 1e6)
+        memories.append(int(result.stderr.strip().splitlines()[-1]))
+    return statistics.median(windows), max(memories), None
+
+
+def peak_memory(payload, rounds):
+    """The largest resident set of any process of a plain run, in KiB."""
+    peaks = []
+    for _ in range(rounds):
+        result = subprocess.run("%s /usr/bin/time -f %%M %s" % (payload.environment(), quoted(payload.setup)),
+                                shell=True, capture_output=True, text=True, check=True)
+        peaks.append(int(result.stderr.strip().splitlines()[-1]))
+    return max(peaks)
+
+
+class VirtualDisplay:
+    """An Xvfb server of our own for the native backend, started before timing."""
+
+    def __enter__(self):
+        self.server = None
+        if not shutil.which("Xvfb"):
+            return None
+        reading, writing = os.pipe()
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(writing), "-screen", "0", "1024x768x24",
+                                        "-nolisten", "tcp"], pass_fds=[writing], stderr=subprocess.DEVNULL)
+        os.close(writing)
+        with os.fdopen(reading) as announced:
+            number = announced.readline().strip()
+        return "DISPLAY=:%s OS2_DISPLAY=sdl" % number if number else None
+
+    def __exit__(self, *exception):
+        if self.server:
+            self.server.terminate()
+            self.server.wait()
+
+
+def machine(work):
+    cpu = "unknown"
+    with open("/proc/cpuinfo") as f:
+        for line in f:
+            if line.startswith("model name"):
+                cpu = line.split(":", 1)[1].strip()
+                break
+    device, fstype = subprocess.run(["df", "--output=source,fstype", work], capture_output=True, text=True,
+                                    check=True).stdout.splitlines()[1].split()
+    rotational = "?"
+    block = os.path.basename(device)
+    path = "/sys/class/block/%s/queue/rotational" % block
+    if os.path.exists(path):
+        rotational = "rotational" if open(path).read().strip() == "1" else "non-rotational"
+    memory_kib = int(open("/proc/meminfo").readline().split()[1])
+    return ["nproc %d; CPU %s; memory %.1f GiB" % (os.cpu_count(), cpu, memory_kib / 1048576),
+            "disk %s (%s, reported %s) for %s" % (device, fstype, rotational, work),
+            "kernel %s; Debian %s" % (platform.release(), open("/etc/debian_version").read().strip())]
+
+
+def ratio(a, b):
+    return "%.2fx" % (a / b) if b > 0 else "-"
+
+
+def table(payload, wall, cpu, window, memory, sdl_window):
+    lines = ["### %s (%s members in the archive)" % (DESCRIPTIONS[payload.kind], "{:,}".format(payload.members)),
+             "",
+             "| command | median wall | median CPU (user+sys) |",
+             "|---|---:|---:|"]
+    for name in wall:
+        lines.append("| %s | %.3f s | %.3f s |" % (name, wall[name], cpu[name]))
+    tolvane, raw = wall["Tolvane"], wall["raw unzip -oq + rm -rf"]
+    budget = (MEMORY_BASE_BYTES + MEMORY_PER_MEMBER_BYTES * payload.members) / 1024
+    lines += ["",
+              "| ratio | value | target |",
+              "|---|---:|---|",
+              "| Tolvane / raw | %s | at most 1.05x |" % ratio(tolvane, raw),
+              "| Tolvane / makeself | %s | below 1x |" % ratio(tolvane, wall["makeself"]),
+              "| Tolvane / 7-Zip console SFX | %s | below 1x |" % ratio(tolvane, wall["7-Zip console SFX"]),
+              "| zapdir / rm -rf | %s | at most %s |" % (ratio(wall["clean-up: zapdir"], wall["clean-up: rm -rf"]),
+                                                         "1.5x" if payload.kind == "empty" else "1.3x"),
+              "| first painted window, headless | %s | at most 150 ms |" %
+              ("%.0f ms" % window if window is not None else "not measured"),
+              "| first painted window, SDL under Xvfb | %s | - |" %
+              ("%.0f ms" % sdl_window if sdl_window is not None else "not measured"),
+              "| peak memory (largest process) | %.1f MiB | at most %.1f MiB |" % (memory / 1024, budget / 1024),
+              ""]
+    return lines
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--bin", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--scale", type=float, default=1.0)
+    parser.add_argument("--payloads", default="small large empty")
+    options = parser.parse_args()
+    os.makedirs(options.work, exist_ok=True)
+
+    report = ["## Machine", ""] + ["- " + line for line in machine(options.work)]
+    report += ["- load average at the start: %s" % open("/proc/loadavg").read().split()[:3], "",
+               "## Command", "",
+               "    BENCH_ROUNDS=%d BENCH_SCALE=%g BENCH_PAYLOADS='%s' make bench" %
+               (options.rounds, options.scale, options.payloads),
+               "", "Medians over %d interleaved rounds after one warm-up round." % options.rounds, ""]
+    for kind in options.payloads.split():
+        payload = Payload(kind, options.work, options.scale, options.bin)
+        payload.prepare()
+        payload.verify()
+        print("Timing the %s payload" % kind, flush=True)
+        wall, cpu = timed_rounds(payload, options.rounds)
+        window, window_memory, failure = first_window(payload, options.rounds)
+        if failure:
+            print("  first window not measured: %s" % failure, flush=True)
+        memory = max(peak_memory(payload, options.rounds), window_memory or 0)
+        with VirtualDisplay() as display:
+            sdl_window = first_window(payload, options.rounds, display)[0] if display else None
+        report += table(payload, wall, cpu, window, memory, sdl_window)
+        print("\n".join(report[-24:]), flush=True)
+    report += ["load average at the end: %s" % open("/proc/loadavg").read().split()[:3], ""]
+    output = os.path.join(options.work, "results.md")
+    with open(output, "w") as f:
+        f.write("\n".join(report))
+    print("\n".join(report))
+    print("Written to %s" % output)
+
+
+if __name__ == "__main__":
+    main()
