@@ -1,11 +1,15 @@
 // The C runtime's extras that an OS/2 compiler's library offers.
+#include "cp/pipe_stream.h"
+
 #include <os2.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -48,6 +52,15 @@ void runLatestExitFunction()
         list.functions.pop_back();
     }
     function();
+}
+
+// A child's output read line by line from a pipe is read in gathers.
+bool readsPipe(int handle, const std::string &hostMode)
+{
+    struct stat status {};
+    const int flags = fcntl(handle, F_GETFL);
+    return hostMode.find_first_of("wa+") == std::string::npos && flags >= 0 && (flags & O_ACCMODE) != O_WRONLY &&
+           fstat(handle, &status) == 0 && S_ISFIFO(status.st_mode);
 }
 
 } // namespace
@@ -99,6 +112,8 @@ FILE *_fdopen(int handle, const char *mode)
     for (const char *c = mode; c && *c; ++c)
         if (*c != 't')
             hostMode += *c;
+    if (readsPipe(handle, hostMode))
+        return os2::cp::openGatheringPipeStream(handle);
     return fdopen(handle, hostMode.c_str());
 }
 

@@ -1,0 +1,157 @@
+// The runtime's stream on a pipe's read end, read as the installer reads a
+// child's output: line by line, from a writer in another process.
+#include <os2.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Read calls this process has made so far.
+unsigned long readCalls()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    unsigned long value = 0;
+    while (io >> key >> value)
+        if (key == "syscr:")
+            return value;
+    return 0;
+}
+
+// A child process that runs `write` on the pipe's write end and ends.
+class PipeWriter {
+public:
+    template <class Writing> explicit PipeWriter(Writing writing)
+    {
+        int ends[2];
+        if (pipe(ends) != 0)
+            return;
+        child_ = fork();
+        if (child_ == 0) {
+            close(ends[0]);
+            writing(ends[1]);
+            _exit(0);
+        }
+        close(ends[1]);
+        readEnd_ = ends[0];
+    }
+    ~PipeWriter()
+    {
+        int status = 0;
+        if (child_ > 0)
+            waitpid(child_, &status, 0);
+    }
+    int readEnd() const { return readEnd_; }
+
+private:
+    pid_t child_ = -1;
+    int readEnd_ = -1;
+};
+
+void say(int descriptor, const std::string &text)
+{
+    (void)!write(descriptor, text.data(), text.size());
+}
+
+TEST(PipeStream, LinesWrittenOneByOneArriveCompleteAndInOrderInFewReads)
+{
+    constexpr int lines = 500;
+    PipeWriter writer([](int descriptor) {
+        for (int line = 0; line < lines; ++line) {
+            say(descriptor, "  inflating: member" + std::to_string(line) + ".dat\n");
+            usleep(20); // a writer slower than the reader, as an unpacking child is
+        }
+    });
+    ASSERT_GE(writer.readEnd(), 0);
+    FILE *stream = _fdopen(writer.readEnd(), "rb");
+    ASSERT_NE(stream, nullptr);
+
+    const unsigned long readsBefore = readCalls();
+    char line[260];
+    int count = 0;
+    while (std::fgets(line, sizeof line, stream)) {
+        EXPECT_EQ(std::string(line), "  inflating: member" + std::to_string(count) + ".dat\n");
+        ++count;
+    }
+    const unsigned long reads = readCalls() - readsBefore;
+    std::fclose(stream);
+
+    EXPECT_EQ(count, lines);
+    EXPECT_LT(reads, static_cast<unsigned long>(lines / 5)) << "the reader is woken for gathers, not for every line";
+}
+
+TEST(PipeStream, ALineThatComesAloneArrivesWithinMillisecondsWhileTheWriterGoesOn)
+{
+    int release[2];
+    ASSERT_EQ(pipe(release), 0);
+    PipeWriter writer([&](int descriptor) {
+        close(release[1]);
+        say(descriptor, "alone\n");
+        char ignored;
+        (void)!read(release[0], &ignored, 1); // stays open until the reader has the line
+        say(descriptor, "later\n");
+    });
+    close(release[0]);
+    FILE *stream = _fdopen(writer.readEnd(), "r");
+    ASSERT_NE(stream, nullptr);
+
+    char line[32];
+    const Clock::time_point start = Clock::now();
+    ASSERT_NE(std::fgets(line, sizeof line, stream), nullptr);
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    EXPECT_STREQ(line, "alone\n");
+    EXPECT_LT(waited.count(), 500) << "a line is never held back until more output comes";
+
+    close(release[1]);
+    ASSERT_NE(std::fgets(line, sizeof line, stream), nullptr);
+    EXPECT_STREQ(line, "later\n");
+    EXPECT_EQ(std::fgets(line, sizeof line, stream), nullptr);
+    std::fclose(stream);
+}
+
+TEST(PipeStream, OutputLargerThanThePipeAndALastLineWithoutEndArriveWhole)
+{
+    const std::string block(200 * 1024, 'x');
+    PipeWriter writer([&](int descriptor) {
+        say(descriptor, block);
+        say(descriptor, "\nlast line");
+    });
+    FILE *stream = _fdopen(writer.readEnd(), "rb");
+    ASSERT_NE(stream, nullptr);
+
+    std::string output;
+    char buffer[4096];
+    size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, stream)) > 0)
+        output.append(buffer, count);
+    EXPECT_TRUE(std::feof(stream));
+    std::fclose(stream);
+    EXPECT_EQ(output, block + "\nlast line");
+}
+
+TEST(PipeStream, ClosingTheStreamClosesTheHandle)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    FILE *stream = _fdopen(ends[0], "rb");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(std::fclose(stream), 0);
+    errno = 0;
+    EXPECT_EQ(fcntl(ends[0], F_GETFD), -1);
+    EXPECT_EQ(errno, EBADF) << "the read end is closed with the stream";
+    close(ends[1]);
+}
+
+} // namespace
