@@ -4,6 +4,7 @@
 #include "cp/errors.h"
 #include "cp/path_resolution.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -60,6 +61,12 @@ bool findIgnoringCase(const std::string &directory, const std::string &wanted, s
     }
     closedir(stream);
     return matched;
+}
+
+bool tooLongComponent(const PathComponents &components)
+{
+    return std::any_of(components.begin(), components.end(),
+                       [](const std::string &name) { return name.size() >= CCHMAXPATHCOMP; });
 }
 
 int lookUp(const std::string &path, struct stat &status)
@@ -128,6 +135,16 @@ ResolvedPath resolveParsedPath(const ParsedDrivePath &parsed)
     resolved.exists = true;
     if (parsed.components.empty())
         resolved.exists = lookUp(path, resolved.status) == 0;
+    // A path whose every name is exact, the common case, costs one lookup;
+    // only a miss is walked component by component to match letter case.
+    if (!parsed.components.empty() && !tooLongComponent(parsed.components)) {
+        const std::string exact = hostPathBelow(path, parsed.components);
+        if (lookUp(exact, resolved.status) == 0) {
+            resolved.components = parsed.components;
+            resolved.hostPath = exact;
+            return resolved;
+        }
+    }
     for (size_t i = 0; i < parsed.components.size(); ++i) {
         const bool last = i + 1 == parsed.components.size();
         std::string name = parsed.components[i];

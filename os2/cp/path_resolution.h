@@ -28,8 +28,9 @@ struct ResolvedPath {
     struct stat status {};     // lstat of the last component when it exists
 };
 
-// One lstat per component; a directory is scanned only for a component whose
-// exact name is missing, to find it case-insensitively.
+// One lstat when every name is exact; otherwise one lstat per component, and
+// a directory is scanned only for a component whose exact name is missing,
+// to find it case-insensitively.
 ResolvedPath resolveDrivePath(const char *drivePath);
 ResolvedPath resolveParsedPath(const ParsedDrivePath &parsed);
 

@@ -109,7 +109,7 @@ TEST_F(DrivePathTest, RelativePathsFollowTheCurrentDirectoryOfTheirDrive)
     EXPECT_EQ(hostPathOf("D:..\\data").path, temporary + "/d/data");
 }
 
-TEST_F(DrivePathTest, ResolvingAnExistingPathCostsOneLookupPerComponentAndNoScan)
+TEST_F(DrivePathTest, ResolvingAnExistingPathCostsOneLookupAndNoScan)
 {
     std::string drivePath = "C:";
     std::string relative = "c";
@@ -125,7 +125,7 @@ TEST_F(DrivePathTest, ResolvingAnExistingPathCostsOneLookupPerComponentAndNoScan
     const HostPath host = hostPathOf(drivePath.c_str());
     const PathLookupCounts after = pathLookupCounts();
     ASSERT_EQ(host.rc, NO_ERROR);
-    EXPECT_EQ(after.stats - before.stats, 12u);
+    EXPECT_EQ(after.stats - before.stats, 1u) << "a path of exact names is looked up whole";
     EXPECT_EQ(after.directoryScans - before.directoryScans, 0u);
 
     const PathLookupCounts beforeCaseless = pathLookupCounts();
