@@ -13,6 +13,34 @@
 #include "pm/painting.h"
 #include "pm/window_system.h"
 
+#include <chrono>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A thread's windows are painted at most this often: no display shows more
+// frames, and a window that changes with every message it handles (a
+// progress dialog fed line by line from another thread) would otherwise be
+// painted once for each of them.
+constexpr auto kFrameInterval = std::chrono::milliseconds(10);
+thread_local Clock::time_point nextFrame;
+
+// Whether the thread waited for its next frame instead of painting now;
+// whatever came meanwhile is then looked at first.
+bool waitedForNextFrame(os2::pm::Lock &lock, os2::pm::MessageQueue &queue)
+{
+    const Clock::time_point now = Clock::now();
+    if (now < nextFrame) {
+        queue.wakeup.wait_until(lock, nextFrame);
+        return true;
+    }
+    nextFrame = now + kFrameInterval;
+    return false;
+}
+
+} // namespace
+
 namespace os2::pm {
 
 void deliverSentMessage(Lock &lock, MessageQueue &queue)
@@ -155,7 +183,8 @@ extern "C" BOOL APIENTRY WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
 }
 
 // Sent messages first (run here, never returned), then posted messages,
-// then input, and WM_PAINT only when nothing else is waiting.
+// then input, and WM_PAINT only when nothing else is waiting and the
+// thread's next frame is due.
 extern "C" BOOL APIENTRY WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst,
                                    ULONG msgFilterLast)
 {
@@ -190,6 +219,8 @@ extern "C" BOOL APIENTRY WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG 
             return TRUE;
         }
         if (const HWND dirty = windowToPaint(system, *queue)) {
+            if (waitedForNextFrame(lock, *queue))
+                continue;
             *pqmsg = QMSG{};
             pqmsg->hwnd = dirty;
             pqmsg->msg = WM_PAINT;
