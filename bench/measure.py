@@ -57,8 +57,12 @@ class Payload:
         if not os.path.isdir(self.product):
             print("Generating the %s payload" % self.kind, flush=True)
             run([sys.executable, os.path.join(HERE, "make_payload.py"), self.kind, self.product, str(self.scale)])
-        if not os.path.exists(self.setup):
+        # The installer is packed into the file: a newer build needs a new file.
+        installer = os.path.join(self.binaries, "tolvane")
+        if not os.path.exists(self.setup) or os.path.getmtime(self.setup) < os.path.getmtime(installer):
             print("Packing with tolvane-pack", flush=True)
+            if os.path.exists(self.setup):
+                os.remove(self.setup)
             run([os.path.join(self.binaries, "tolvane-pack"), self.product, "-o", self.setup, "--run", "install.sh"])
         if not os.path.exists(self.makeself):
             print("Packing with makeself", flush=True)
@@ -280,7 +284,7 @@ def main():
         with VirtualDisplay() as display:
             sdl_window = first_window(payload, options.rounds, display)[0] if display else None
         report += table(payload, wall, cpu, window, memory, sdl_window)
-        print("\n".join(report[-24:]), flush=True)
+        print("\n".join(report[-22:]), flush=True)
     report += ["load average at the end: %s" % open("/proc/loadavg").read().split()[:3], ""]
     output = os.path.join(options.work, "results.md")
     with open(output, "w") as f:
