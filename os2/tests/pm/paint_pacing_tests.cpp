@@ -1,0 +1,56 @@
+// Painting keeps to a frame rate: a window changed by every message that
+// another thread sends it is painted a few times a frame apart, not once
+// per message, and always once after its last change.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "pm_support.h"
+
+namespace os2::test {
+namespace {
+
+constexpr ULONG kChange = WM_USER + 1;
+constexpr ULONG kDone = WM_USER + 2;
+
+TEST(PaintPacing, AWindowChangedByEveryMessageIsPaintedAtFrameRateAndAfterItsLastChange)
+{
+    PmThread pm;
+    Behaviour changes;
+    changes.on[kChange] = [](HWND hwnd, ULONG, MPARAM, MPARAM) {
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+        return MRESULT{};
+    };
+    const HWND top = createRecorder(HWND_DESKTOP, "progress", WS_VISIBLE, {0, 0, 40, 40}, NULLHANDLE, 0, &changes);
+    pm.runUntilIdle();
+    eventLog().clear();
+
+    constexpr int kMessages = 300;
+    const auto start = std::chrono::steady_clock::now();
+    std::thread feeder([top] {
+        for (int message = 0; message < kMessages; ++message) {
+            WinSendMsg(top, kChange, nullptr, nullptr);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        WinPostMsg(top, kDone, nullptr, nullptr);
+    });
+    QMSG message{};
+    while (WinGetMsg(pm.hab(), &message, NULLHANDLE, 0, 0) && message.msg != kDone)
+        WinDispatchMsg(pm.hab(), &message);
+    feeder.join();
+    pm.runUntilIdle();
+    const auto frames = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - start).count() / 10 + 2;
+
+    const auto order = eventLog().of(top, {kChange, WM_PAINT});
+    const auto paints = eventLog().of(top, {WM_PAINT}).size();
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.back(), static_cast<ULONG>(WM_PAINT)) << "the last change is painted";
+    EXPECT_LE(paints, static_cast<size_t>(frames)) << "one paint a frame at most";
+    EXPECT_LT(paints, static_cast<size_t>(kMessages / 5)) << "not one paint per message";
+    WinDestroyWindow(top);
+}
+
+} // namespace
+} // namespace os2::test
