@@ -157,4 +157,15 @@ APIRET APIENTRY DosKillProcess(ULONG action, PID pid)
     return NO_ERROR;
 }
 
+// A synchronous child is the only kind that stays in our process group.
+PID APIENTRY Os2QuerySynchronousChild(void)
+{
+    ChildTable &table = childTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    for (const auto &entry : table.children)
+        if (entry.second.group == ProcessGroup::Ours)
+            return static_cast<PID>(entry.first);
+    return 0;
+}
+
 } // extern "C"

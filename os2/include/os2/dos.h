@@ -241,6 +241,12 @@ APIRET APIENTRY DosWaitChild(ULONG action, ULONG option, PRESULTCODES pres, PPID
 #define DKP_PROCESS 1
 APIRET APIENTRY DosKillProcess(ULONG action, PID pid);
 
+/* Not an OS/2 call: the process id of a child that a DosExecPgm with
+   EXEC_SYNC, on any thread, is waiting for, or 0 when there is none. It is
+   what a program that must end such a child from another thread would
+   otherwise look up among its children with DosQuerySysState. */
+PID APIENTRY Os2QuerySynchronousChild(void);
+
 /* Process and thread information. */
 typedef struct _PIB {
     ULONG pib_ulpid;
