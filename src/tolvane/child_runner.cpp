@@ -18,6 +18,12 @@
 /* The child of the capturing run in progress, from its start until its
    monitor thread has collected it; read by the clean-up after a signal. */
 static PID pidCapturedChild;
+/* Set while a child is being started and, for a synchronous child, until
+   it has ended; once starts are refused (after a signal) none begins. The
+   two flags are written and read in opposite orders on the two threads, so
+   that either the start sees the refusal or the ending sees the start. */
+static int fChildStarting;
+static int fStartsRefused;
 
 PSZ SkipBlanks(PCSZ text)
 {
@@ -87,6 +93,21 @@ static void ReportStartFailure(APIRET rc, PCSZ pszPath, PCSZ pszDisplayName, PSZ
         snprintf(code, sizeof(code), "%d", (int)rc);
         ErrorMessage(IDMSG_START_FAILED_CODE, 3, pszPath, code, objectName);
     }
+}
+
+static BOOL BeginChildStart(void)
+{
+    __atomic_store_n(&fChildStarting, 1, __ATOMIC_SEQ_CST);
+    if (__atomic_load_n(&fStartsRefused, __ATOMIC_SEQ_CST)) {
+        __atomic_store_n(&fChildStarting, 0, __ATOMIC_SEQ_CST);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+static void EndChildStart(void)
+{
+    __atomic_store_n(&fChildStarting, 0, __ATOMIC_SEQ_CST);
 }
 
 static void RestoreOutput(PMONITORINFO pInfo)
@@ -211,9 +232,14 @@ int InvokeSubProgram(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszArgs, PCSZ p
         return 0;
     }
 
+    /* The installer is ending after a signal: nothing starts any more. */
+    if (!BeginChildStart())
+        return 0;
+
     if (callback != NULL) {
         APIRET rcRedirect = RedirectOutput(&monitor, &hRead);
         if (rcRedirect != NO_ERROR) {
+            EndChildStart();
             ReportStartFailure(rcRedirect, pszPath, displayName, objectName);
             return 0;
         }
@@ -226,13 +252,15 @@ int InvokeSubProgram(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszArgs, PCSZ p
     APIRET rc =
         DosExecPgm(objectName, sizeof(objectName), callback != NULL ? EXEC_ASYNCRESULT : EXEC_SYNC,
                    argBlock, pEnv, &results, pszPath);
+    if (rc == NO_ERROR && callback != NULL)
+        __atomic_store_n(&pidCapturedChild, results.codeTerminate, __ATOMIC_SEQ_CST);
+    EndChildStart();
     if (rc != NO_ERROR) {
         Log("Error %d from DosExecPgm\n\n", (int)(USHORT)rc);
         ReportStartFailure(rc, pszPath, displayName, objectName);
         result = 0;
     } else {
         if (callback != NULL) {
-            __atomic_store_n(&pidCapturedChild, results.codeTerminate, __ATOMIC_SEQ_CST);
             result = FollowOutput(hwnd, hRead, &monitor, message, callback, pData, &setupError);
             hRead = NULLHANDLE;
         }
@@ -265,7 +293,7 @@ int InvokeSubProgram(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszArgs, PCSZ p
     return result;
 }
 
-void EndCapturedChild(void)
+static void EndCapturedChild(void)
 {
     PID pid = __atomic_load_n(&pidCapturedChild, __ATOMIC_SEQ_CST);
     if (pid == 0)
@@ -278,4 +306,23 @@ void EndCapturedChild(void)
             return;
         DosSleep(END_CHILD_POLL_MS);
     }
+}
+
+void EndChildPrograms(void)
+{
+    __atomic_store_n(&fStartsRefused, 1, __ATOMIC_SEQ_CST);
+    /* A start under way is let finish. A synchronous child (the install
+       program) is ended from here while its start still waits for it; the
+       waiting start collects it. */
+    PID pidEnded = 0;
+    for (int poll = 0;
+         poll < END_CHILD_POLLS && __atomic_load_n(&fChildStarting, __ATOMIC_SEQ_CST); poll++) {
+        PID pid = Os2QuerySynchronousChild();
+        if (pid != 0 && pid != pidEnded) {
+            DosKillProcess(DKP_PROCESS, pid);
+            pidEnded = pid;
+        }
+        DosSleep(END_CHILD_POLL_MS);
+    }
+    EndCapturedChild();
 }

@@ -5,9 +5,11 @@
  * thread turns that byte into a message for the main object window, and the
  * main thread, which is never blocked for long, does the rest:
  *
- *   - it ends the running unzip process tree and waits until the child has
- *     been collected, so that no file of the working directory is still
- *     being written when the directory is removed;
+ *   - it lets no further program start, ends the running unzip process
+ *     tree or install program and waits until the child has been
+ *     collected, so that no file of the working directory is still being
+ *     written when the directory is removed, and no program of ours works
+ *     on in a directory that is gone;
  *   - it answers string substitution through an object window of its own,
  *     because the run thread's window may belong to a thread that is blocked
  *     reading a child's output, so a clean-up failure is still reported;
@@ -84,7 +86,7 @@ void EndAfterSignal(void)
     fTerminating = 1;
     hwndSubStr = WinCreateWindow(HWND_OBJECT, RUN_THREAD_WINDOW_CLASS, "", 0, 0, 0, 0, 0,
                                  HWND_OBJECT, HWND_TOP, 0, NULL, NULL);
-    EndCapturedChild();
+    EndChildPrograms();
     CleanUp();
     _Exit(TERMINATION_EXIT_STATUS);
 }
