@@ -39,6 +39,17 @@ static void PassCancelMutex(HMTX hmtx)
     DosReleaseMutexSem(hmtx);
 }
 
+/* Ends the unzip program with everything it started, once. */
+static void EndCancelledUnzip(PRESULTCODES pResults, int *pfEnded)
+{
+    if (*pfEnded)
+        return;
+    *pfEnded = 1;
+    APIRET rc = DosKillProcess(DKP_PROCESSTREE, (PID)pResults->codeTerminate);
+    if (rc != NO_ERROR)
+        Log("Error %d from DosKillProcess\n", (int)rc);
+}
+
 static ULONG PercentDone(double bytesDone, double totalBytes)
 {
     if (totalBytes == 0.0)
@@ -60,6 +71,7 @@ int ReadUnzipProgress(HWND hwnd, FILE *stream, PSZ pszMessage, ULONG cbMessage,
     HMTX hmtx = NULLHANDLE;
     CANCELCONTROL cancelControl;
     int result = 0;
+    int fEnded = 0;
 
     fCancel = 0;
     if (pProgress->fDisplayProgress) {
@@ -73,8 +85,15 @@ int ReadUnzipProgress(HWND hwnd, FILE *stream, PSZ pszMessage, ULONG cbMessage,
     }
 
     while (ReadStreamLine(line, sizeof(line), stream) != NULL) {
-        if (fCancel)
+        /* The user may confirm the cancel while this thread waits for a
+           line rather than at the mutex (the unzip program is silent while
+           it inflates a large member): whichever line first finds the flag
+           set ends the program, and only the lines after that are merely
+           read. */
+        if (fCancel) {
+            EndCancelledUnzip(pResults, &fEnded);
             continue;
+        }
         PSZ text = SkipBlanks(line);
         if (*text != '\0') {
             snprintf(lastLine, sizeof(lastLine), "%s", line);
@@ -88,11 +107,8 @@ int ReadUnzipProgress(HWND hwnd, FILE *stream, PSZ pszMessage, ULONG cbMessage,
             }
         }
         PassCancelMutex(hmtx);
-        if (fCancel) {
-            APIRET rc = DosKillProcess(DKP_PROCESSTREE, (PID)pResults->codeTerminate);
-            if (rc != NO_ERROR)
-                Log("Error %d from DosKillProcess\n", (int)rc);
-        }
+        if (fCancel)
+            EndCancelledUnzip(pResults, &fEnded);
     }
 
     /* A cancel question still open when the output ends is answered first:
