@@ -4,8 +4,10 @@
 
 namespace tolvane::test {
 
-Installation::Installation()
-    : drives({{'C', ""}, {'D', ""}}),
+Installation::Installation() : Installation({{'C', ""}, {'D', ""}}) {}
+
+Installation::Installation(const std::vector<SimulatedDrive> &driveTable)
+    : drives(driveTable),
       archivePath(drives.outside("product.zip")),
       unzipPath(drives.outside("unzip.exe")),
       reportPath(drives.outside("report.txt")),

@@ -20,6 +20,8 @@ std::vector<ArchiveMember> severalMembers();
 class Installation : public ::testing::Test {
 protected:
     Installation();
+    // With a drive table of its own in place of plain drives C: and D:.
+    explicit Installation(const std::vector<SimulatedDrive> &driveTable);
 
     // A product whose install program writes what it was given (working
     // directory, arguments, the two variables) into reportPath(), then runs

@@ -1,0 +1,249 @@
+// Hostile archives, end to end with the real installer and the real
+// Info-ZIP UnZip. Whatever an archive holds, the installer writes only in
+// its working directory, ends with its message (or, where the user is asked,
+// with the user's answer), and leaves a clean disk: a canary directory next
+// to the drives keeps exactly what it held, nothing outside the drives'
+// temporary directories appears, changes or goes, and no temporary name of
+// ours is left on any drive.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "drvutils/temp_names.h"
+#include "hostile_archives.h"
+#include "sequence/installation_fixture.h"
+#include "support/case_names.h"
+#include "support/frozen_counter.h"
+
+namespace tolvane::test {
+namespace {
+
+// Both drives say they have 1 GiB free: room for any honest product here,
+// and far less than three times 4 GiB.
+constexpr const char *kOneGiBFree = "free=1073741824";
+// The millisecond count at which the installer draws its temporary names.
+constexpr unsigned long kFrozenCount = 424242;
+
+class HostileArchive;
+
+struct HostileCase {
+    const char *behaviour;
+    // Builds the archive and plants what the case plants; returns the
+    // steps of the user's automation script, or none.
+    std::vector<std::string> (*prepare)(HostileArchive &);
+    const char *expectedMessage; // on standard error; nullptr: none at all
+    const char *unzipSays;       // a line of UnZip's output in the log; nullptr: not looked at
+    char installedOn;            // drive of the working directory the install program saw; 0: it never ran
+};
+
+void PrintTo(const HostileCase &hostile, std::ostream *out)
+{
+    *out << hostile.behaviour;
+}
+
+class HostileArchive : public Installation, public ::testing::WithParamInterface<HostileCase> {
+public:
+    // What the cases' preparations use.
+    using Installation::archivePath;
+    using Installation::buildProduct;
+    using Installation::productConfig;
+
+    HostileArchive()
+        : Installation({{'C', kOneGiBFree}, {'D', kOneGiBFree}}), canary(drives.outside("canary")),
+          privateCopies(drives.outside("host-tmp")), shots(drives.outside("shots"))
+    {
+        makeHostDirectories(canary + "/inner");
+        writeHostFile(canary + "/keep.txt", "keep me\n");
+        makeHostDirectories(privateCopies);
+        makeHostDirectories(shots);
+    }
+
+    // The name under which the installer, its millisecond counter frozen,
+    // looks for a working directory on every drive.
+    static std::string drawnTemporaryName()
+    {
+        FrozenMillisecondCounter frozen(kFrozenCount);
+        return std::string("TEMP") + GetTempSuffix();
+    }
+
+    // A symbolic link at the name the installer will draw, to the canary or
+    // to a place in it that does not exist (yet).
+    void plantLinkAtTheDrawnName(char letter, const std::string &target)
+    {
+        const std::string name = drawnTemporaryName();
+        std::filesystem::create_symlink(target, drives.hostPath(letter, name));
+        planted.push_back(std::string(1, letter) + ":\\" + name);
+    }
+
+    std::string shot(const std::string &name) const { return "screenshot " + shots + "/" + name + ".png"; }
+
+    // Every object below the scratch directory, by path, with what it is
+    // and holds; the automation's screenshots aside.
+    std::map<std::string, std::string> everythingOutsideOurWorkingDirectories() const
+    {
+        namespace fs = std::filesystem;
+        std::map<std::string, std::string> objects;
+        const fs::path scratch = drives.outside("");
+        for (auto entry = fs::recursive_directory_iterator(scratch); entry != fs::recursive_directory_iterator();
+             ++entry) {
+            const std::string path = entry->path().string();
+            if (path.rfind(shots, 0) == 0)
+                continue;
+            if (entry->is_symlink())
+                objects[path] = "link to " + fs::read_symlink(entry->path()).string();
+            else if (entry->is_directory())
+                objects[path] = "directory";
+            else
+                objects[path] = "file holding " + readHostFile(path);
+        }
+        return objects;
+    }
+
+    std::vector<std::string> temporaryNamesOnTheDrives() const
+    {
+        std::vector<std::string> names;
+        for (char letter : {'C', 'D'})
+            for (const std::string &name : temporaryNamesIn(drives.root(letter)))
+                names.push_back(std::string(1, letter) + ":\\" + name);
+        return names;
+    }
+
+    const std::string canary;
+    const std::string privateCopies; // the layer's TMPDIR
+    const std::string shots;
+    std::vector<std::string> planted;
+};
+
+TEST_P(HostileArchive, WritesOnlyInItsWorkingDirectoryAndEndsWithItsMessageAndACleanDisk)
+{
+    const HostileCase &hostile = GetParam();
+    const std::vector<std::string> steps = hostile.prepare(*this);
+    std::vector<std::string> entries = {"TMPDIR=" + privateCopies,
+                                        "OS2_FROZEN_MS_COUNT=" + std::to_string(kFrozenCount)};
+    if (!steps.empty())
+        entries.push_back("OS2_AUTOMATION=" + automationScript(steps));
+    std::map<std::string, std::string> outside = everythingOutsideOurWorkingDirectories();
+
+    InstallerProcess installer(command(), environment(entries));
+    EXPECT_EQ(installer.waitForExit(), 0) << "a refused archive still ends the installer normally";
+
+    const std::string errors = installer.standardError();
+    if (hostile.expectedMessage == nullptr) {
+        EXPECT_EQ(errors, "") << "no message but the user's answers";
+    } else {
+        EXPECT_NE(errors.find(hostile.expectedMessage), std::string::npos) << errors;
+    }
+    const std::string log = readLog();
+    if (hostile.unzipSays != nullptr) {
+        EXPECT_NE(log.find(hostile.unzipSays), std::string::npos) << log;
+    }
+    if (hostile.installedOn != 0) {
+        EXPECT_NE(readReport().find("cwd=" + drives.root(hostile.installedOn) + "/TEMP"), std::string::npos)
+            << readReport();
+        outside[reportPath] = "file holding " + readReport();
+    } else {
+        EXPECT_FALSE(hostObjectExists(reportPath)) << "no install program runs";
+    }
+
+    outside[logPath] = "file holding " + log;
+    EXPECT_EQ(everythingOutsideOurWorkingDirectories(), outside)
+        << "nothing outside the working directory was written, changed or removed";
+    EXPECT_EQ(readHostFile(canary + "/keep.txt"), "keep me\n");
+    EXPECT_EQ(temporaryNamesOnTheDrives(), planted) << "no temporary name of ours is left";
+    EXPECT_TRUE(std::filesystem::is_empty(privateCopies));
+}
+
+std::vector<std::string> memberClimbingOutOfTheWorkingDirectory(HostileArchive &test)
+{
+    test.buildProduct(test.productConfig());
+    appendMembers(test.archivePath, {{"zz/zz/canary/climbed.txt", "climbed out\n"}});
+    renameMember(test.archivePath, "zz/zz/canary/climbed.txt", "../../canary/climbed.txt");
+    return {};
+}
+
+std::vector<std::string> memberWithAnAbsolutePath(HostileArchive &test)
+{
+    const std::string wanted = test.canary + "/absolute.txt";
+    const std::string stored = "Z" + wanted.substr(1);
+    test.buildProduct(test.productConfig());
+    appendMembers(test.archivePath, {{stored, "written by absolute path\n"}});
+    renameMember(test.archivePath, stored, wanted);
+    return {};
+}
+
+std::vector<std::string> linkMembersAndMembersWrittenThroughThem(HostileArchive &test)
+{
+    test.buildProduct(test.productConfig());
+    appendMembers(test.archivePath, {{"escape", test.canary, true},
+                                     {"escape/through-absolute-link.txt", "through the link\n"},
+                                     {"up", "../../canary", true},
+                                     {"up/through-relative-link.txt", "through the link\n"}});
+    return {};
+}
+
+std::vector<std::string> linkPlantedAtTheWorkingDirectorysNameOnC(HostileArchive &test)
+{
+    test.plantLinkAtTheDrawnName('C', test.canary);
+    const std::string name = HostileArchive::drawnTemporaryName();
+    test.buildProduct(test.productConfig(), "", {{name + "/collides.txt", "same name as the link\n"}});
+    return {};
+}
+
+std::vector<std::string> linksPlantedAtTheWorkingDirectorysNameEverywhere(HostileArchive &test)
+{
+    test.plantLinkAtTheDrawnName('C', test.canary);
+    test.plantLinkAtTheDrawnName('D', test.canary + "/not-yet");
+    test.buildProduct(test.productConfig());
+    return {"wait Update List", test.shot("dialog"), "select C:*", "click OK",
+            "wait An error occurred attempting to create a temporary folder on drive C:*code is 18",
+            test.shot("refused"), "click OK", "wait Update List", test.shot("dialog-again"), "click Cancel"};
+}
+
+std::vector<std::string> truncatedArchive(HostileArchive &test)
+{
+    test.buildProduct(test.productConfig());
+    truncateArchive(test.archivePath, std::filesystem::file_size(test.archivePath) / 2);
+    return {};
+}
+
+std::vector<std::string> listingClaimingMoreThan4GiB(HostileArchive &test)
+{
+    // 0xFFFFFFF0 + 0x2010 bytes and the product's own few hundred: a total
+    // whose low 32 bits are under 9,000 bytes.
+    test.buildProduct(test.productConfig(), "", {{"big/one.img", "1\n"}, {"big/two.img", "2\n"}});
+    claimUnpackedSize(test.archivePath, "big/one.img", 0xFFFFFFF0);
+    claimUnpackedSize(test.archivePath, "big/two.img", 0x2010);
+    return {"wait Update List", test.shot("dialog"), "select C:*", "click OK",
+            "wait Drive C: does not have the required amount of free space", test.shot("refused"),
+            "click OK", "wait Update List", test.shot("dialog-again"), "click Cancel"};
+}
+
+constexpr const char *kExtractionFailed = "The command did not complete successfully:\n\nUNZIP -oC ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Reliability, HostileArchive,
+    ::testing::Values(
+        HostileCase{"a member named with ../ is unpacked inside the working directory",
+                    memberClimbingOutOfTheWorkingDirectory, kExtractionFailed,
+                    "skipped \"../\" path component(s) in ../../canary/climbed.txt", 0},
+        HostileCase{"a member with an absolute path is unpacked inside the working directory",
+                    memberWithAnAbsolutePath, kExtractionFailed, "stripped absolute path spec from /", 0},
+        HostileCase{"a member written through a link member is refused and the link is removed, "
+                    "not followed",
+                    linkMembersAndMembersWrittenThroughThem, kExtractionFailed,
+                    "escape exists but is not directory", 0},
+        HostileCase{"a link planted at the working directory's name sends it to another drive",
+                    linkPlantedAtTheWorkingDirectorysNameOnC, nullptr, nullptr, 'D'},
+        HostileCase{"links planted at the working directory's name on every drive leave the user "
+                    "to choose and refuse the choice",
+                    linksPlantedAtTheWorkingDirectorysNameEverywhere, nullptr, nullptr, 0},
+        HostileCase{"a truncated archive is refused before anything is unpacked", truncatedArchive,
+                    "The command did not complete successfully:\n\nUNZIP -pC ",
+                    "End-of-central-directory signature not found", 0},
+        HostileCase{"a listing that claims more than 4 GiB is not taken for its low 32 bits",
+                    listingClaimingMoreThan4GiB, nullptr, "4294967280", 0}),
+    NameFromBehaviour());
+
+} // namespace
+} // namespace tolvane::test
