@@ -95,7 +95,8 @@ HeldLog::HeldLog(const std::string &path, const std::string &stopText) : stopTex
     readEnd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (readEnd_ < 0)
         throw std::runtime_error("cannot open the named pipe " + path);
-    fcntl(readEnd_, F_SETPIPE_SZ, 4096);
+    if (fcntl(readEnd_, F_SETPIPE_SZ, 4096) < 0)
+        throw std::runtime_error("cannot make the buffer of " + path + " one page");
     fcntl(readEnd_, F_SETFL, fcntl(readEnd_, F_GETFL) & ~O_NONBLOCK);
     reader_ = std::thread([this] { read(); });
 }

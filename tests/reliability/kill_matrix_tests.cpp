@@ -159,8 +159,10 @@ protected:
         case Point::AskingWhetherToCancel:
             unzip = holdingUnzip(holdingScript, "-oC", unzipMarker);
             members = severalMembers();
-            automation = {"wait Extracting installation files...", "click Cancel", "wait Are you sure*",
-                          "screenshot " + pointReached};
+            // The screenshots let each window settle before it is clicked.
+            automation = {"wait Extracting installation files...",
+                          "screenshot " + drives.outside("progress.png"), "click Cancel",
+                          "wait Are you sure*", "screenshot " + pointReached};
             break;
         case Point::RunningTheInstallProgram:
             extraScriptLines = "echo $$ >\"$MARKER\"\nexec sleep 30\n";
