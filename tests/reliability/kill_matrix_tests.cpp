@@ -126,8 +126,8 @@ protected:
             ::kill(pid, SIGKILL);
     }
 
-    // Starts the installation and returns once it stands at the point.
-    void startAndHoldAt(Point point)
+    // Starts an installation that will stand still at the point.
+    void startToStandAt(Point point)
     {
         const std::string holdingScript = drives.outside("holding-unzip.sh");
         dress::DressedModule unzip = dressedUnzip(dress::ModuleForm::LxNonResidentNames);
@@ -179,30 +179,27 @@ protected:
         if (!automation.empty())
             entries.push_back("OS2_AUTOMATION=" + automationScript(automation));
         installer = std::make_unique<InstallerProcess>(arguments, environment(entries));
+    }
 
-        bool reached = false;
+    // Waits until the installation stands at the point.
+    bool standsAt(Point point)
+    {
         switch (point) {
         case Point::ReadingItsOwnFile:
-            reached = silentImage->waitUntilOpened();
-            break;
+            return silentImage->waitUntilOpened();
         case Point::PrintingTheConfiguration:
         case Point::ListingTheArchive:
         case Point::Extracting:
-            reached = waitForHostObject(unzipMarker);
-            break;
+            return waitForHostObject(unzipMarker);
         case Point::ChoosingTheDrive:
         case Point::AskingWhetherToCancel:
-            reached = waitForHostObject(pointReached);
-            break;
+            return waitForHostObject(pointReached);
         case Point::RunningTheInstallProgram:
-            reached = waitForHostObject(markerPath) && !readHostFile(markerPath).empty();
-            break;
+            return waitForHostObject(markerPath) && !readHostFile(markerPath).empty();
         case Point::RemovingTemporaryFiles:
-            reached = heldLog->waitUntilHeld();
-            break;
+            return heldLog->waitUntilHeld();
         }
-        ASSERT_TRUE(reached) << "the installation reached " << nameOf(point) << "\n"
-                             << installer->standardError();
+        return false;
     }
 
     std::vector<std::string> temporaryNamesOnTheDrives() const
@@ -241,9 +238,8 @@ protected:
 TEST_P(KillMatrix, EndsWithNothingOfOursLeftExceptWhatASigkillCannotRemove)
 {
     const KillCase &kill = GetParam();
-    startAndHoldAt(kill.point);
-    if (HasFatalFailure())
-        return;
+    startToStandAt(kill.point);
+    ASSERT_TRUE(standsAt(kill.point)) << installer->standardError();
     const std::vector<std::string> madeSoFar = temporaryNamesOnTheDrives();
     ASSERT_EQ(madeSoFar.size(), temporaryNamesAt(kill.point)) << "the installation stands where it should";
 
