@@ -64,5 +64,23 @@ TEST_F(Installation, SigintDuringTheInstallProgramRemovesTheWorkingDirectory)
     kill(std::atoi(readHostFile(markerPath).c_str()), SIGKILL);
 }
 
+TEST_F(Installation, CleanUpFailureAfterASignalIsStillReported)
+{
+    // A file the install program made read-only cannot be deleted: the
+    // clean-up after the signal reports it while the run thread is blocked
+    // in the install program.
+    buildProduct(productConfig(), "chmod 444 'data/file one.txt'\necho $$ >\"$MARKER\"\nexec sleep 30\n");
+    InstallerProcess installer(command(), environment());
+    ASSERT_TRUE(waitForHostObject(markerPath));
+
+    installer.sendSignal(SIGINT);
+    EXPECT_EQ(installer.waitForExit(), kStatusAfterSignal);
+    EXPECT_NE(installer.standardError().find(
+                  "An error occurred removing the installation files from C:\\TEMP"),
+              std::string::npos)
+        << installer.standardError();
+    kill(std::atoi(readHostFile(markerPath).c_str()), SIGKILL);
+}
+
 } // namespace
 } // namespace tolvane::test
