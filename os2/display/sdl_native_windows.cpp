@@ -58,7 +58,9 @@ void NativeWindows::showViews(const std::vector<TopLevelView> &views)
                       unshowable_.end());
     HWND topmost = NULLHANDLE;
     for (const TopLevelView &view : views) {
-        if (!showable(view) || std::count(unshowable_.begin(), unshowable_.end(), view.hwnd))
+        const bool failedBefore =
+            std::find(unshowable_.begin(), unshowable_.end(), view.hwnd) != unshowable_.end();
+        if (!showable(view) || failedBefore)
             continue;
         NativeWindow *native = findByHandle(view.hwnd);
         if (!native) {
