@@ -2,7 +2,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test demo bench clean
+.PHONY: all deps configure build test demo bench clean fuzz fuzz-short test-asan test-tsan
 
 all: build
 
@@ -17,6 +17,7 @@ build: configure
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j2
+	@scripts/fuzz.sh $(FUZZ_SHORT_SECONDS)
 
 demo: build
 	@scripts/demo.sh $(BUILD)
@@ -28,3 +29,27 @@ bench: deps
 
 clean:
 	rm -rf $(BUILD)
+
+# Fuzzing (clang, in build-fuzz): a short run of every target is part of
+# `make test`; `make fuzz` is the long run, FUZZ_SECONDS per target.
+FUZZ_SHORT_SECONDS ?= 4
+FUZZ_SECONDS ?= 1800
+
+fuzz-short: deps
+	@scripts/fuzz.sh $(FUZZ_SHORT_SECONDS)
+
+fuzz: deps
+	@scripts/fuzz.sh $(FUZZ_SECONDS)
+
+# The whole suite with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: deps
+	@cmake -S . -B build-asan -G Ninja -DTOLVANE_ASAN=ON >/dev/null
+	@cmake --build build-asan
+	@ctest --test-dir build-asan --output-on-failure -j2
+
+# ThreadSanitizer on the tests of cross-thread sends, the monitor thread and
+# the cancel mutex; the other test programs are not built there.
+test-tsan: deps
+	@cmake -S . -B build-tsan -G Ninja -DTOLVANE_TSAN=ON >/dev/null
+	@cmake --build build-tsan --target os2_pm_tests tolvane_core_tests
+	@ctest --test-dir build-tsan --output-on-failure -j2 -E '_NOT_BUILT$$'

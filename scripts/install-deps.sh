@@ -10,6 +10,7 @@ packages="
   libsdl2-dev xvfb xauth x11-apps libxtst6 imagemagick
   unzip zip busybox zsh
   locales
+  clang libclang-rt-14-dev
 "
 
 missing=""
