@@ -150,12 +150,16 @@ extern "C" MRESULT APIENTRY WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM 
         return procedure(hwnd, msg, mp1, mp2);
     }
 
-    MessageQueue &target = *window->queue;
+    const std::shared_ptr<MessageQueue> target = window->queue;
     SentMessage message{hwnd, msg, mp1, mp2};
     const std::shared_ptr<MessageQueue> own = thread.queue;
     message.replyReady = own ? &own->wakeup : &thread.replyReady;
-    target.sent.push_back(&message);
-    target.wakeup.notify_all();
+    target->sent.push_back(&message);
+    // Woken while the lock is still held, the receiver would only wait for
+    // it again: one more sleep and wake-up on each side of every send.
+    lock.unlock();
+    target->wakeup.notify_all();
+    lock.lock();
     while (!message.done) {
         if (own && !own->sent.empty()) {
             deliverSentMessage(lock, *own);
