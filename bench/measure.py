@@ -16,10 +16,10 @@ import statistics
 import subprocess
 import sys
 import time
+import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SFX_MODULE = "/usr/lib/p7zip/7zCon.sfx"
-PROGRESS_TEXT = "Extracting installation files*"
 DESCRIPTIONS = {
     "small": "20,000 files of 1-8 KiB, nested",
     "large": "5 files, ~500 MB together",
@@ -28,6 +28,12 @@ DESCRIPTIONS = {
 # The installer's own memory, and what each archive member may add.
 MEMORY_BASE_BYTES = 32 * 1024 * 1024
 MEMORY_PER_MEMBER_BYTES = 200
+# Members of a ZIP archive without the Zip64 extensions.
+ZIP_MEMBER_LIMIT = 65535
+
+
+def count_files(root):
+    return sum(len(folders) + len(names) for _, folders, names in os.walk(root))
 
 
 def run(command, **options):
@@ -63,7 +69,11 @@ class Payload:
             print("Packing with tolvane-pack", flush=True)
             if os.path.exists(self.setup):
                 os.remove(self.setup)
-            run([os.path.join(self.binaries, "tolvane-pack"), self.product, "-o", self.setup, "--run", "install.sh"])
+            if count_files(self.product) <= ZIP_MEMBER_LIMIT:
+                run([os.path.join(self.binaries, "tolvane-pack"), self.product, "-o", self.setup, "--run",
+                     "install.sh"])
+            else:
+                self.pack_zip64()
         if not os.path.exists(self.makeself):
             print("Packing with makeself", flush=True)
             run(["makeself", "--quiet", self.product, self.makeself, "Tolvane benchmark", "./install.sh"],
@@ -78,6 +88,30 @@ class Payload:
                                text=True).stdout.splitlines()
         self.members = len(names)
         self.files = len([name for name in names if not name.endswith("/")])
+
+    def pack_zip64(self):
+        """The packer's offset correction (zip -A) fails on a Zip64 archive: the
+        archive of a product with more members than a plain ZIP holds is
+        written here, behind the installer and unzip program that the packer
+        writes for the same configuration, with offsets from the file's start."""
+        stub = self.path("stub-product")
+        shutil.rmtree(stub, ignore_errors=True)
+        os.makedirs(stub)
+        shutil.copy2(os.path.join(self.product, "install.sh"), stub)
+        run([os.path.join(self.binaries, "tolvane-pack"), stub, "-o", self.setup, "--run", "install.sh"])
+        shutil.rmtree(stub)
+        with zipfile.ZipFile(self.setup) as packed:
+            archive_start = min(member.header_offset for member in packed.infolist())
+            config = packed.read("TOLVANE.CFG")
+        with open(self.setup, "r+b") as f:
+            f.truncate(archive_start)
+        with zipfile.ZipFile(self.setup, "a", zipfile.ZIP_DEFLATED) as archive:
+            archive.writestr("TOLVANE.CFG", config)
+            for directory, folders, names in os.walk(self.product):
+                folders.sort()
+                for name in sorted(folders) + sorted(names):
+                    path = os.path.join(directory, name)
+                    archive.write(path, os.path.relpath(path, self.product))
 
     def environment(self, display="OS2_DISPLAY=headless"):
         return "%s OS2_DRIVES=%s" % (display, shlex.quote("C=" + self.drive))
@@ -145,33 +179,29 @@ def timed_rounds(payload, rounds):
             {name: statistics.median(times) for name, times in cpu.items()})
 
 
-def first_window(payload, rounds, display="OS2_DISPLAY=headless"):
-    """Milliseconds from the start to the first painted window, and peak memory in KiB.
+def first_window(payload, rounds, preload, display="OS2_DISPLAY=headless", moment="glyph"):
+    """Median milliseconds from the start of ./setup.exe to its first painted window.
 
-    An automation script waits for the progress dialog and takes two
-    screenshots in a row: the first is written once the dialog is painted,
-    the second measures what writing a screenshot costs, which is taken off.
+    The preloaded bench/first_frame.c notes the moment the installer first
+    rasterises a glyph (headless: text is drawn only when a window is
+    painted or laid out) or first presents a frame on a real display.
     """
-    script = payload.path("first-window.script")
-    first, second = payload.path("first.png"), payload.path("second.png")
-    with open(script, "w") as f:
-        f.write("wait %s\nscreenshot %s\nscreenshot %s\n" % (PROGRESS_TEXT, first, second))
-    windows, memories = [], []
+    notes = payload.path("first-frame.txt")
+    times = []
     for _ in range(rounds):
-        for picture in (first, second):
-            if os.path.exists(picture):
-                os.remove(picture)
+        if os.path.exists(notes):
+            os.remove(notes)
         start = time.time_ns()
-        result = subprocess.run("%s OS2_AUTOMATION=%s /usr/bin/time -f %%M %s" %
-                                (payload.environment(display), shlex.quote(script), quoted(payload.setup)),
+        result = subprocess.run("%s LD_PRELOAD=%s BENCH_FIRST_FRAME_FILE=%s %s" %
+                                (payload.environment(display), shlex.quote(preload), shlex.quote(notes),
+                                 quoted(payload.setup)),
                                 shell=True, capture_output=True, text=True)
-        if result.returncode != 0 or not os.path.exists(second):
-            return None, None, result.stderr.strip().splitlines()[-3:]
-        written = os.stat(first).st_mtime_ns
-        cost = os.stat(second).st_mtime_ns - written
-        windows.append((written - start - cost) / 1e6)
-        memories.append(int(result.stderr.strip().splitlines()[-1]))
-    return statistics.median(windows), max(memories), None
+        moments = dict(line.split() for line in open(notes)) if os.path.exists(notes) else {}
+        if result.returncode != 0 or moment not in moments:
+            print("  first window (%s) not measured: %s" % (display, result.stderr.strip()[-300:]), flush=True)
+            return None
+        times.append((int(moments[moment]) - start) / 1e6)
+    return statistics.median(times)
 
 
 def peak_memory(payload, rounds):
@@ -262,6 +292,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--scale", type=float, default=1.0)
     parser.add_argument("--payloads", default="small large empty")
+    parser.add_argument("--preload", required=True, help="the built bench/first_frame.c")
     options = parser.parse_args()
     os.makedirs(options.work, exist_ok=True)
 
@@ -277,12 +308,10 @@ def main():
         payload.verify()
         print("Timing the %s payload" % kind, flush=True)
         wall, cpu = timed_rounds(payload, options.rounds)
-        window, window_memory, failure = first_window(payload, options.rounds)
-        if failure:
-            print("  first window not measured: %s" % failure, flush=True)
-        memory = max(peak_memory(payload, options.rounds), window_memory or 0)
+        window = first_window(payload, options.rounds, options.preload)
+        memory = peak_memory(payload, options.rounds)
         with VirtualDisplay() as display:
-            sdl_window = first_window(payload, options.rounds, display)[0] if display else None
+            sdl_window = first_window(payload, options.rounds, options.preload, display, "present") if display else None
         report += table(payload, wall, cpu, window, memory, sdl_window)
         print("\n".join(report[-22:]), flush=True)
     report += ["load average at the end: %s" % open("/proc/loadavg").read().split()[:3], ""]
