@@ -89,7 +89,7 @@ TEST(RealDisplay, TheDriveDialogLooksAsHeadlessAndTheDriveChosenThereIsUsed)
                                 "SDL_VIDEODRIVER=x11", "OS2_AUTOMATION=" + script,
                                 "OS2_AUTOMATION_TIMEOUT=20"});
 
-    const auto window = client.waitForWindow(kTitle, 30s);
+    const auto window = client.waitForWindow(kTitle, installer.pid(), 30s);
     ASSERT_TRUE(window) << "the drive dialog has a native window with the product's title; "
                         << installer.standardError();
     const Picture headless = waitForPicture(headlessPath, 30s);
@@ -113,8 +113,7 @@ TEST(RealDisplay, TheDriveDialogLooksAsHeadlessAndTheDriveChosenThereIsUsed)
     ASSERT_TRUE(client.pressKey("Return"));
     EXPECT_EQ(installer.waitForExit(), 0) << installer.standardError();
     EXPECT_EQ(readHostFile(report).rfind(drives.root('D') + "/TEMP", 0), 0u)
-        << "the install program ran in a temporary directory on D:, not "
-        << readHostFile(report);
+        << "the install program ran in a temporary directory on D:, not " << readHostFile(report);
 }
 
 } // namespace

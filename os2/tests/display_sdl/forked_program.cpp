@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -20,6 +21,8 @@ ForkedProgram::ForkedProgram(const std::function<int()> &body,
     pid_ = fork();
     if (pid_ != 0)
         return;
+    // A test program that ends early takes its programs with it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     for (const EnvironmentSetting &setting : environment) {
         if (setting.value)
             setenv(setting.name.c_str(), setting.value->c_str(), 1);

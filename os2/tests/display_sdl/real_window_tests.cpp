@@ -138,7 +138,8 @@ TEST_F(RealWindows, RealClicksAndKeysReachTheDialog)
     options.entryPointPath = scratch_.file("entry");
     ForkedProgram program([&] { return runDialog(options); }, onTheServer(),
                           scratch_.file("report"));
-    ASSERT_TRUE(client.waitForWindow(kSampleTitle, 20s)) << readFile(scratch_.file("report"));
+    ASSERT_TRUE(client.waitForWindow(kSampleTitle, program.pid(), 20s))
+        << readFile(scratch_.file("report"));
     long pmX = -1, pmY = -1;
     for (auto deadline = std::chrono::steady_clock::now() + 10s;
          !(std::ifstream(options.entryPointPath) >> pmX >> pmY) &&
@@ -161,7 +162,7 @@ TEST_F(RealWindows, TheCloseButtonCancelsADialog)
     XClient client(server_->display());
     ASSERT_TRUE(client.connected()) << client.failure();
     ForkedProgram program([] { return runDialog({}); }, onTheServer(), scratch_.file("report"));
-    const auto window = client.waitForWindow(kSampleTitle, 20s);
+    const auto window = client.waitForWindow(kSampleTitle, program.pid(), 20s);
     ASSERT_TRUE(window) << "the native window carries the dialog's title; the layer said: "
                         << readFile(scratch_.file("report"));
     ASSERT_TRUE(client.requestClose(window->window));
@@ -202,7 +203,8 @@ TEST_F(RealWindows, SignalsReachTheProgramWhileItsWindowsAreShown)
                 return runDialog({});
             },
             onTheServer(), scratch_.file("report"));
-        ASSERT_TRUE(client.waitForWindow(kSampleTitle, 20s)) << readFile(scratch_.file("report"));
+        ASSERT_TRUE(client.waitForWindow(kSampleTitle, program.pid(), 20s))
+            << readFile(scratch_.file("report"));
         kill(program.pid(), signalCase.signal);
         const std::optional<int> status = program.wait(10s);
         ASSERT_TRUE(status) << "the program ended";
@@ -211,8 +213,6 @@ TEST_F(RealWindows, SignalsReachTheProgramWhileItsWindowsAreShown)
         } else {
             EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signalCase.signal);
         }
-        // The next program's window must not be confused with this one's.
-        client.waitForWindowToGo(kSampleTitle, 5s);
     }
 }
 

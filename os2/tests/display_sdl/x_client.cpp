@@ -5,6 +5,7 @@
 
 #if __has_include(<X11/Xlib.h>)
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #define OS2_TEST_HAVE_XLIB 1
 #endif
@@ -32,6 +33,8 @@ struct XClient::Library {
     decltype(&XSendEvent) sendEvent = nullptr;
     decltype(&XSync) sync = nullptr;
     decltype(&XSetInputFocus) setInputFocus = nullptr;
+    decltype(&XSetErrorHandler) setErrorHandler = nullptr;
+    decltype(&XGetWindowProperty) getWindowProperty = nullptr;
     decltype(&XStringToKeysym) stringToKeysym = nullptr;
     decltype(&XKeysymToKeycode) keysymToKeycode = nullptr;
     ExtensionQuery queryExtension = nullptr;
@@ -49,6 +52,11 @@ struct XClient::Library {
 };
 
 namespace {
+
+int windowGoneMeanwhile(Display *, XErrorEvent *)
+{
+    return 0;
+}
 
 template <class Function> bool find(void *library, const char *name, Function &function)
 {
@@ -72,11 +80,16 @@ XClient::XClient(const std::string &displayName)
         find(x.x11, "XInternAtom", x.internAtom) && find(x.x11, "XSendEvent", x.sendEvent) &&
         find(x.x11, "XSync", x.sync) && find(x.x11, "XSetInputFocus", x.setInputFocus) &&
         find(x.x11, "XStringToKeysym", x.stringToKeysym) &&
-        find(x.x11, "XKeysymToKeycode", x.keysymToKeycode);
+        find(x.x11, "XKeysymToKeycode", x.keysymToKeycode) &&
+        find(x.x11, "XSetErrorHandler", x.setErrorHandler) &&
+        find(x.x11, "XGetWindowProperty", x.getWindowProperty);
     if (!complete) {
         failure_ = "Xlib (libX11.so.6) cannot be loaded";
         return;
     }
+    // A window may go between listing it and asking about it; Xlib's own
+    // handler would end the test program for that.
+    x.setErrorHandler(windowGoneMeanwhile);
     display_ = x.openDisplay(displayName.c_str());
     if (!display_) {
         failure_ = "cannot connect to the X server " + displayName;
@@ -110,7 +123,26 @@ bool XClient::makesInput() const
     return display_ != nullptr && library_->fakeMotion != nullptr;
 }
 
-std::optional<XClient::Placement> XClient::findWindow(const std::string &title)
+std::optional<unsigned long> XClient::ownerOf(unsigned long window)
+{
+    Library &x = *library_;
+    Display *display = static_cast<Display *>(display_);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    const int status =
+        x.getWindowProperty(display, window, x.internAtom(display, "_NET_WM_PID", False), 0, 1,
+                            False, XA_CARDINAL, &type, &format, &count, &after, &data);
+    std::optional<unsigned long> owner;
+    if (status == Success && type == XA_CARDINAL && format == 32 && count == 1)
+        owner = *reinterpret_cast<unsigned long *>(data); // Xlib hands 32-bit items as longs
+    if (data)
+        x.free(data);
+    return owner;
+}
+
+std::optional<XClient::Placement> XClient::findWindow(const std::string &title, pid_t owner)
 {
     if (!display_)
         return std::nullopt;
@@ -125,6 +157,7 @@ std::optional<XClient::Placement> XClient::findWindow(const std::string &title)
         char *name = nullptr;
         XWindowAttributes attributes;
         if (x.fetchName(display, children[index], &name) && name && title == name &&
+            ownerOf(children[index]) == static_cast<unsigned long>(owner) &&
             x.windowAttributes(display, children[index], &attributes) &&
             attributes.map_state == IsViewable)
             found = Placement{children[index], attributes.x, attributes.y, attributes.width,
@@ -137,27 +170,15 @@ std::optional<XClient::Placement> XClient::findWindow(const std::string &title)
     return found;
 }
 
-std::optional<XClient::Placement> XClient::waitForWindow(const std::string &title,
+std::optional<XClient::Placement> XClient::waitForWindow(const std::string &title, pid_t owner,
                                                          std::chrono::milliseconds limit)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
-        if (std::optional<Placement> found = findWindow(title))
+        if (std::optional<Placement> found = findWindow(title, owner))
             return found;
         if (!display_ || std::chrono::steady_clock::now() >= deadline)
             return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
-bool XClient::waitForWindowToGo(const std::string &title, std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        if (!findWindow(title))
-            return display_ != nullptr;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
@@ -237,18 +258,18 @@ bool XClient::makesInput() const
 {
     return false;
 }
-std::optional<XClient::Placement> XClient::findWindow(const std::string &)
+std::optional<unsigned long> XClient::ownerOf(unsigned long)
 {
     return std::nullopt;
 }
-std::optional<XClient::Placement> XClient::waitForWindow(const std::string &,
+std::optional<XClient::Placement> XClient::findWindow(const std::string &, pid_t)
+{
+    return std::nullopt;
+}
+std::optional<XClient::Placement> XClient::waitForWindow(const std::string &, pid_t,
                                                          std::chrono::milliseconds)
 {
     return std::nullopt;
-}
-bool XClient::waitForWindowToGo(const std::string &, std::chrono::milliseconds)
-{
-    return false;
 }
 bool XClient::requestClose(unsigned long)
 {

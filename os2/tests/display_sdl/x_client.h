@@ -4,6 +4,8 @@
 // test runs, so that the tests build without them.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -27,11 +29,11 @@ public:
         int x, y; // top left corner on the screen
         int width, height;
     };
-    // Waits for a mapped top-level window with exactly this title.
-    std::optional<Placement> waitForWindow(const std::string &title,
+    // Waits for a mapped top-level window with exactly this title that the
+    // process `owner` made (_NET_WM_PID), so that a window of a program that
+    // has just ended is never taken for it.
+    std::optional<Placement> waitForWindow(const std::string &title, pid_t owner,
                                            std::chrono::milliseconds limit);
-    // Waits until no mapped top-level window has this title.
-    bool waitForWindowToGo(const std::string &title, std::chrono::milliseconds limit);
 
     // WM_DELETE_WINDOW, as a window manager sends it for the close button.
     bool requestClose(unsigned long window);
@@ -45,7 +47,8 @@ public:
     bool pressKey(const char *keyName); // an X key name: "Down", "Return"
 
 private:
-    std::optional<Placement> findWindow(const std::string &title);
+    std::optional<Placement> findWindow(const std::string &title, pid_t owner);
+    std::optional<unsigned long> ownerOf(unsigned long window);
 
     struct Library;
     std::unique_ptr<Library> library_;
