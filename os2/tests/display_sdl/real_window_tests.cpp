@@ -4,8 +4,10 @@
 
 #include <os2.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
 #include <thread>
@@ -93,6 +95,36 @@ TEST_F(RealWindows, AutoChoosesRealWindowsWhenADisplayIsThere)
         },
         environment, scratch_.file("report"));
     EXPECT_EQ(exitCode(program.wait(kRunLimit)), 0) << readFile(scratch_.file("report"));
+}
+
+// How often the threads of this process have gone to sleep and woken up.
+long wakeUps()
+{
+    long total = 0;
+    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                total += std::stol(line.substr(line.find(':') + 1));
+        }
+    }
+    return total;
+}
+
+TEST_F(RealWindows, WithNoWindowOpenTheDisplaySleeps)
+{
+    ForkedProgram program(
+        [] {
+            WinInitialize(0);
+            std::this_thread::sleep_for(100ms);
+            const long before = wakeUps();
+            std::this_thread::sleep_for(500ms);
+            return static_cast<int>(std::min(wakeUps() - before, 255L));
+        },
+        onTheServer(), scratch_.file("report"));
+    const int wokenUp = exitCode(program.wait(kRunLimit));
+    ASSERT_GE(wokenUp, 0) << readFile(scratch_.file("report"));
+    EXPECT_LT(wokenUp, 25) << "looking for events every millisecond wakes it some 500 times";
 }
 
 TEST_F(RealWindows, AScriptedRunShowsOnTheRealScreenWhatHeadlessRenders)
