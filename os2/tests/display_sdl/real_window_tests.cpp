@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/wait.h>
 #include <thread>
 
@@ -189,17 +190,41 @@ TEST_F(RealWindows, RealClicksAndKeysReachTheDialog)
         << readFile(scratch_.file("report"));
 }
 
-TEST_F(RealWindows, TheCloseButtonCancelsADialog)
+int showMessageBox()
 {
+    const HAB hab = WinInitialize(0);
+    WinCreateMsgQueue(hab, 0);
+    return static_cast<int>(
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Go on?", "Close Check", 0, MB_OKCANCEL));
+}
+
+struct CloseCase {
+    const char *sentence;
+    std::function<int()> program;
+    std::string title;
+    int result;
+};
+
+TEST_F(RealWindows, TheCloseButtonIsCancel)
+{
+    const CloseCase cases[] = {
+        {"a dialog's close button is its Cancel", [] { return runDialog({}); }, kSampleTitle,
+         DID_CANCEL},
+        {"a message box's close button answers Cancel when it has one", showMessageBox,
+         "Close Check", MBID_CANCEL},
+    };
     XClient client(server_->display());
     ASSERT_TRUE(client.connected()) << client.failure();
-    ForkedProgram program([] { return runDialog({}); }, onTheServer(), scratch_.file("report"));
-    const auto window = client.waitForWindow(kSampleTitle, program.pid(), 20s);
-    ASSERT_TRUE(window) << "the native window carries the dialog's title; the layer said: "
-                        << readFile(scratch_.file("report"));
-    ASSERT_TRUE(client.requestClose(window->window));
-    EXPECT_EQ(exitCode(program.wait(kRunLimit)), DID_CANCEL)
-        << "WM_CLOSE is the dialog's Cancel; the layer said: " << readFile(scratch_.file("report"));
+    for (const CloseCase &closeCase : cases) {
+        SCOPED_TRACE(closeCase.sentence);
+        ForkedProgram program(closeCase.program, onTheServer(), scratch_.file("report"));
+        const auto window = client.waitForWindow(closeCase.title, program.pid(), 20s);
+        ASSERT_TRUE(window) << "the native window carries the frame's title; the layer said: "
+                            << readFile(scratch_.file("report"));
+        ASSERT_TRUE(client.requestClose(window->window));
+        EXPECT_EQ(exitCode(program.wait(kRunLimit)), closeCase.result)
+            << readFile(scratch_.file("report"));
+    }
 }
 
 struct SignalCase {
