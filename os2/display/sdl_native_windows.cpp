@@ -56,38 +56,40 @@ void NativeWindows::showViews(const std::vector<TopLevelView> &views)
     unshowable_.erase(std::remove_if(unshowable_.begin(), unshowable_.end(),
                                      [&](HWND hwnd) { return !shownBy(hwnd); }),
                       unshowable_.end());
-    HWND topmost = NULLHANDLE;
+    std::vector<HWND> order;
     for (const TopLevelView &view : views) {
         const bool failedBefore =
             std::find(unshowable_.begin(), unshowable_.end(), view.hwnd) != unshowable_.end();
         if (!showable(view) || failedBefore)
             continue;
-        NativeWindow *native = findByHandle(view.hwnd);
-        if (!native) {
-            std::unique_ptr<NativeWindow> created = create(view);
-            if (!created) {
-                unshowable_.push_back(view.hwnd);
-                continue;
-            }
-            native = created.get();
+        if (NativeWindow *native = findByHandle(view.hwnd)) {
+            update(*native, view);
+        } else if (std::unique_ptr<NativeWindow> created = create(view)) {
             windows_.push_back(std::move(created));
         } else {
-            if (!sameRect(view.screenRect, native->screenRect))
-                place(*native, view.screenRect);
-            if (view.title != native->title) {
-                SDL_SetWindowTitle(native->window.get(), view.title.c_str());
-                native->title = view.title;
-            }
-            if (view.surface != native->shown && upload(*native, view.surface))
-                present(*native);
+            unshowable_.push_back(view.hwnd);
+            continue;
         }
-        topmost = view.hwnd;
+        order.push_back(view.hwnd);
     }
-    if (topmost != topmost_) {
-        if (NativeWindow *native = findByHandle(topmost))
-            SDL_RaiseWindow(native->window.get());
-        topmost_ = topmost;
+    // A new window opens on top of the others. When PM's order changed, its
+    // topmost window goes on top, so that the window a user sees on top is
+    // the one that PM gives the input to.
+    if (order != order_ && !order.empty())
+        SDL_RaiseWindow(findByHandle(order.back())->window.get());
+    order_ = std::move(order);
+}
+
+void NativeWindows::update(NativeWindow &native, const TopLevelView &view)
+{
+    if (!sameRect(view.screenRect, native.screenRect))
+        place(native, view.screenRect);
+    if (view.title != native.title) {
+        SDL_SetWindowTitle(native.window.get(), view.title.c_str());
+        native.title = view.title;
     }
+    if (view.surface != native.shown && upload(native, view.surface))
+        present(native);
 }
 
 std::unique_ptr<NativeWindow> NativeWindows::create(const TopLevelView &view)

@@ -37,7 +37,7 @@ public:
 
     // Creates, places, titles, repaints and destroys native windows so that
     // they show the views (bottom first); the topmost view's window is
-    // raised when it changes.
+    // raised when PM's order changes.
     void showViews(const std::vector<TopLevelView> &views);
 
     // Draws the window's pixels again, after the real display lost them.
@@ -51,6 +51,7 @@ public:
 
 private:
     std::unique_ptr<NativeWindow> create(const TopLevelView &view);
+    void update(NativeWindow &native, const TopLevelView &view);
     NativeWindow *findByHandle(HWND hwnd);
     SDL_Point nativePosition(const RECTL &screenRect) const;
     void place(NativeWindow &native, const RECTL &screenRect);
@@ -61,7 +62,7 @@ private:
     std::vector<std::unique_ptr<NativeWindow>> windows_;
     // Windows that could not be shown, reported once and not tried again.
     std::vector<HWND> unshowable_;
-    HWND topmost_ = NULLHANDLE;
+    std::vector<HWND> order_; // of the windows shown, bottom first
 };
 
 } // namespace os2::display::sdl
