@@ -100,6 +100,19 @@ TEST(Packer, WarnsAboutFilesThatTheDefaultSelectionLeavesOut)
     EXPECT_EQ(run.errors.find("install.sh"), std::string::npos) << "a name with a dot is selected";
 }
 
+TEST(Packer, TakesRelativePaths)
+{
+    ScratchDirectory scratch;
+    makeHostDirectories(scratch.path("product"));
+    writeProgram(scratch.path("product/install.sh"));
+
+    EXPECT_EQ(runHostProgram({"/bin/sh", "-c",
+                              "cd '" + scratch.path() + "' && " + TOLVANE_BIN_DIR +
+                                  "/tolvane-pack product -o setup.exe --run install.sh"}),
+              0);
+    EXPECT_EQ(runHostProgram({"/usr/bin/unzip", "-tq", scratch.path("setup.exe")}), 0);
+}
+
 TEST(Packer, HelpAndVersionEndWithStatusZero)
 {
     ScratchDirectory scratch;

@@ -54,12 +54,12 @@ void zipDirectory(const std::string &directory, const std::string &archivePath)
 
 void addToArchiveRoot(const std::string &archivePath, const std::string &filePath)
 {
-    runZip({"-q", "-j", "-X", archivePath, filePath}, "/");
+    runZip({"-q", "-j", "-X", archivePath, filePath}, ".");
 }
 
 void adjustOffsets(const std::string &path)
 {
-    runZip({"-A", "-q", path}, "/");
+    runZip({"-A", "-q", path}, ".");
 }
 
 } // namespace tolvane::pack
