@@ -221,6 +221,9 @@ std::shared_future<bool> start(const std::string &scriptPath)
     std::shared_future<bool> result = promise->get_future().share();
     std::thread([run = std::move(run), promise] {
         const bool completed = runSteps(run);
+        // What the last step did is handled before the boxes still up are
+        // answered, so that a click on Yes is not overtaken by the default.
+        waitUntil(Clock::now() + kSettleLimit, isSettled);
         setScriptAnswersMessageBoxes(false);
         promise->set_value(completed);
     }).detach();

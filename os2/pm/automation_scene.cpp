@@ -33,11 +33,11 @@ bool hasPendingWork(WindowSystem &system, const Window &window)
 {
     if (!(window.style & WS_VISIBLE))
         return false;
-    if (window.updateEnabled && !isEmptyRect(window.update))
+    if ((window.updateEnabled && !isEmptyRect(window.update)) || window.openSpaces > 0)
         return true;
     const MessageQueue *queue = window.queue.get();
     if (queue && queue->alive &&
-        (!queue->sent.empty() || !queue->posted.empty() || !queue->input.empty()))
+        (queue->busy || !queue->sent.empty() || !queue->posted.empty() || !queue->input.empty()))
         return true;
     for (HWND child : window.children) {
         if (const Window *found = system.find(child); found && hasPendingWork(system, *found))

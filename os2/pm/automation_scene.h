@@ -23,8 +23,9 @@ struct SceneWindow {
 // before the windows inside it.
 std::vector<SceneWindow> visibleWindows();
 
-// Nothing visible waits to be painted and no queue holds input or messages
-// for a visible window: what a screenshot shows has settled.
+// Nothing visible waits to be painted or is being painted, and every thread
+// with a visible window waits in WinGetMsg with nothing queued: what a
+// screenshot shows has settled.
 bool isSettled();
 
 // Where a user clicks the entry of the list box that matches the pattern:

@@ -344,6 +344,8 @@ void setScriptAnswersMessageBoxes(bool scripted)
             unanswered.swap(state.waiting);
     }
     for (const WaitingBox &box : unanswered) {
+        if (!WinIsWindowVisible(box.hwnd))
+            continue; // already answered, on its way out
         report(box.caption, box.text, box.defaultLabel, box.buttonCount);
         WinPostMsg(box.hwnd, WM_COMMAND, MPFROMSHORT(box.defaultId),
                    MPFROM2SHORT(CMDSRC_OTHER, FALSE));

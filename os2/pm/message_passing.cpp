@@ -121,6 +121,16 @@ void notifyWindow(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     procedure(hwnd, msg, mp1, mp2);
 }
 
+void runSentMessages()
+{
+    const std::shared_ptr<MessageQueue> queue = currentThread().queue;
+    if (!queue)
+        return;
+    Lock lock(windowSystem().mutex);
+    while (!queue->sent.empty())
+        deliverSentMessage(lock, *queue);
+}
+
 bool messagesWaiting()
 {
     const std::shared_ptr<MessageQueue> queue = currentThread().queue;
@@ -128,7 +138,7 @@ bool messagesWaiting()
         return false;
     WindowSystem &system = windowSystem();
     Lock lock(system.mutex);
-    return !queue->sent.empty() || !queue->posted.empty() || !queue->input.empty() ||
+    return !queue->posted.empty() || !queue->input.empty() ||
            windowToPaint(system, *queue) != NULLHANDLE;
 }
 
@@ -207,6 +217,7 @@ extern "C" BOOL APIENTRY WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG 
     }
     WindowSystem &system = windowSystem();
     Lock lock(system.mutex);
+    queue->busy = true;
     for (;;) {
         if (!queue->sent.empty()) {
             deliverSentMessage(lock, *queue);
@@ -232,7 +243,9 @@ extern "C" BOOL APIENTRY WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG 
             pqmsg->ptl = system.pointer;
             return TRUE;
         }
+        queue->busy = false;
         queue->wakeup.wait(lock);
+        queue->busy = true;
     }
 }
 

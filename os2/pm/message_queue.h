@@ -28,8 +28,12 @@ void notifyWindow(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // paint now.
 void wakeQueue(MessageQueue *queue);
 
-// Whether WinGetMsg on the calling thread would return at once: something
-// was sent, posted or typed, or a window of the thread needs painting.
+// Runs the messages that other threads have sent to the calling thread and
+// that wait now, without waiting for more.
+void runSentMessages();
+
+// Whether WinGetMsg on the calling thread would return a message at once:
+// something was posted or typed, or a window of the thread needs painting.
 bool messagesWaiting();
 
 } // namespace os2::pm

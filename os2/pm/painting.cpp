@@ -113,8 +113,11 @@ HPS createSpace(Lock &lock, Window &window, const RECTL *paintArea)
     const HPS hps = gpi::createPresentationSpace(surface, origin, clip, kDefaultForeground,
                                                  kDefaultBackground);
     lock.lock();
-    if (hps != NULLHANDLE)
-        spaces()[hps] = SpaceRecord{hwnd, clip};
+    if (hps == NULLHANDLE)
+        return NULLHANDLE;
+    spaces()[hps] = SpaceRecord{hwnd, clip};
+    if (Window *drawn = system.find(hwnd))
+        ++drawn->openSpaces;
     return hps;
 }
 
@@ -133,6 +136,8 @@ bool finishDrawing(HPS hps)
     lock.lock();
 
     Window *window = system.find(record.hwnd);
+    if (window)
+        --window->openSpaces;
     if (!window || isEmptyRect(record.clip))
         return true;
     repaintCovered(system, *window, record.clip);

@@ -47,6 +47,9 @@ struct MessageQueue {
     std::deque<SentMessage *> sent;
     std::deque<QMSG> posted;
     std::deque<QMSG> input;
+    // From the moment WinGetMsg hands out a message (or runs a sent one)
+    // until the thread next waits for one: its windows may still change.
+    bool busy = false;
     // Woken for every arrival: a sent or posted message, input, something
     // to paint, a reply to a message this thread sent.
     std::condition_variable wakeup;
@@ -77,6 +80,7 @@ struct Window {
     std::vector<HWND> children;          // bottom of the z-order first
     RECTL update{};                      // bounding rectangle of what needs painting
     bool updateEnabled = true;
+    int openSpaces = 0; // presentation spaces drawing into it now
     bool destroyed = false;
     // Top-level windows only: the pixels drawn into, the copy the display
     // reads, and the control that last had the focus inside it.

@@ -84,8 +84,9 @@ PmThread::~PmThread()
 void PmThread::runUntilIdle()
 {
     QMSG message{};
-    while (pm::messagesWaiting()) {
-        if (!WinGetMsg(hab_, &message, NULLHANDLE, 0, 0))
+    for (;;) {
+        pm::runSentMessages();
+        if (!pm::messagesWaiting() || !WinGetMsg(hab_, &message, NULLHANDLE, 0, 0))
             break;
         WinDispatchMsg(hab_, &message);
     }
