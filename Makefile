@@ -41,11 +41,13 @@ fuzz-short: deps
 fuzz: deps
 	@scripts/fuzz.sh $(FUZZ_SECONDS)
 
-# The whole suite with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole suite with AddressSanitizer and UndefinedBehaviorSanitizer; the
+# leaks that are kept on purpose are listed in scripts/lsan-suppressions.txt.
 test-asan: deps
 	@cmake -S . -B build-asan -G Ninja -DTOLVANE_ASAN=ON >/dev/null
 	@cmake --build build-asan
-	@ctest --test-dir build-asan --output-on-failure -j2
+	@LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j2
 
 # ThreadSanitizer on the tests of cross-thread sends, the monitor thread and
 # the cancel mutex; the other test programs are not built there.
