@@ -14,6 +14,7 @@
 #include "cp/diagnostics.h"
 #include "pm/dialog.h"
 #include "pm/dialog_units.h"
+#include "pm/controls/frame.h"
 #include "pm/focus.h"
 #include "pm/program_resources.h"
 #include "pm/window_system.h"
@@ -49,12 +50,25 @@ private:
 };
 
 HWND createItem(HWND parent, HWND owner, const DLGITEMRES &item, ULONG style,
-                HWND insertBehind, PVOID controlData)
+                HWND insertBehind, PVOID controlData, LONG extraHeight = 0)
 {
     const PixelRect rect = dialogUnitsToPixels(item.x, item.y, item.cx, item.cy);
     PresentationParameters presParams(item);
     return WinCreateWindow(parent, item.pszClass, item.pszText, style, rect.x, rect.y, rect.cx,
-                           rect.cy, owner, insertBehind, item.id, controlData, presParams.get());
+                           rect.cy + extraHeight, owner, insertBehind, item.id, controlData,
+                           presParams.get());
+}
+
+// Template controls are placed from the frame's lower-left corner, and a
+// template gives them room up to nearly its top edge: with our system font
+// and title bar, the title row would cover the top of a dialog's text. A
+// titled frame therefore grows by its title row, above the controls.
+LONG titleRowHeight(const DLGITEMRES &frameItem)
+{
+    const RECTL nominal{0, 0, 1024, 768};
+    const RECTL row =
+        controls::frameLayout(nominal, frameItem.flStyle, frameItem.flCreateFlags).titleRow;
+    return row.yTop > row.yBottom ? row.yTop - row.yBottom : 0;
 }
 
 HWND createDialog(HWND parent, HWND owner, PFNWP dialogProcedure,
@@ -70,7 +84,8 @@ HWND createDialog(HWND parent, HWND owner, PFNWP dialogProcedure,
     PVOID frameControlData =
         builtInFrame ? static_cast<PVOID>(&frameData) : const_cast<void *>(frameItem.pCtlData);
     const HWND frame = createItem(parent, owner, frameItem, frameItem.flStyle & ~WS_VISIBLE,
-                                  HWND_TOP, frameControlData);
+                                  HWND_TOP, frameControlData,
+                                  builtInFrame ? titleRowHeight(frameItem) : 0);
     if (frame == NULLHANDLE) {
         os2::diagnostic("dialog %lu: its frame could not be created",
                         static_cast<unsigned long>(dialogTemplate.id));
