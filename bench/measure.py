@@ -266,21 +266,25 @@ def table(payload, wall, cpu, window, memory, sdl_window):
              "|---|---:|---:|"]
     for name in wall:
         lines.append("| %s | %.3f s | %.3f s |" % (name, wall[name], cpu[name]))
-    tolvane, raw = wall["Tolvane"], wall["raw unzip -oq + rm -rf"]
     budget = (MEMORY_BASE_BYTES + MEMORY_PER_MEMBER_BYTES * payload.members) / 1024
+
+    def compared(label, a, b, target):
+        return "| %s | %s | %s | %s |" % (label, ratio(wall[a], wall[b]), ratio(cpu[a], cpu[b]), target)
+
+    raw = "raw unzip -oq + rm -rf"
     lines += ["",
-              "| ratio | value | target |",
-              "|---|---:|---|",
-              "| Tolvane / raw | %s | at most 1.05x |" % ratio(tolvane, raw),
-              "| Tolvane / makeself | %s | below 1x |" % ratio(tolvane, wall["makeself"]),
-              "| Tolvane / 7-Zip console SFX | %s | below 1x |" % ratio(tolvane, wall["7-Zip console SFX"]),
-              "| zapdir / rm -rf | %s | at most %s |" % (ratio(wall["clean-up: zapdir"], wall["clean-up: rm -rf"]),
-                                                         "1.5x" if payload.kind == "empty" else "1.3x"),
-              "| first painted window, headless | %s | at most 150 ms |" %
+              "| ratio or measure | wall | CPU | target |",
+              "|---|---:|---:|---|",
+              compared("Tolvane / raw", "Tolvane", raw, "at most 1.05x"),
+              compared("Tolvane / makeself", "Tolvane", "makeself", "below 1x"),
+              compared("Tolvane / 7-Zip console SFX", "Tolvane", "7-Zip console SFX", "below 1x"),
+              compared("zapdir / rm -rf", "clean-up: zapdir", "clean-up: rm -rf",
+                       "at most 1.5x" if payload.kind == "empty" else "at most 1.3x"),
+              "| first painted window, headless | %s | | at most 150 ms |" %
               ("%.0f ms" % window if window is not None else "not measured"),
-              "| first painted window, SDL under Xvfb | %s | - |" %
+              "| first painted window, SDL under Xvfb | %s | | - |" %
               ("%.0f ms" % sdl_window if sdl_window is not None else "not measured"),
-              "| peak memory (largest process) | %.1f MiB | at most %.1f MiB |" % (memory / 1024, budget / 1024),
+              "| peak memory (largest process) | %.1f MiB | | at most %.1f MiB |" % (memory / 1024, budget / 1024),
               ""]
     return lines
 

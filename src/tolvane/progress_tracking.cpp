@@ -96,7 +96,9 @@ int ReadUnzipProgress(HWND hwnd, FILE *stream, PSZ pszMessage, ULONG cbMessage,
         }
         PSZ text = SkipBlanks(line);
         if (*text != '\0') {
-            snprintf(lastLine, sizeof(lastLine), "%s", line);
+            /* Kept in case it is the last: a plain copy of the whole buffer,
+               since this runs for every line. */
+            memcpy(lastLine, line, sizeof(lastLine));
             if (hwndDialog != NULLHANDLE && pCurrent != NULL &&
                 strstr(text, pCurrent->name) != NULL) {
                 ULONG percent = PercentDone(bytesDone, pProgress->totalBytes);

@@ -169,7 +169,9 @@ int ReadPackageSize(HWND hwnd, FILE *stream, PSZ pszMessage, ULONG cbMessage, PR
         PSZ text = SkipBlanks(line);
         if (*text == '\0')
             continue;
-        snprintf(lastLine, sizeof(lastLine), "%s", line);
+        /* Kept in case it is the last: a plain copy of the whole buffer,
+           since this runs for every line. */
+        memcpy(lastLine, line, sizeof(lastLine));
         if (isdigit((unsigned char)*text) && listState != LIST_ENDED) {
             listState = LIST_STARTED;
             PFILEENTRY pEntry = NewFileEntry(line, text);
