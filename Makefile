@@ -50,8 +50,10 @@ test-asan: deps
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j2
 
 # ThreadSanitizer on the tests of cross-thread sends, the monitor thread and
-# the cancel mutex; the other test programs are not built there.
+# the cancel mutex; the other test programs are not built there. Orderings
+# that ThreadSanitizer cannot see are in scripts/tsan-suppressions.txt.
 test-tsan: deps
 	@cmake -S . -B build-tsan -G Ninja -DTOLVANE_TSAN=ON >/dev/null
 	@cmake --build build-tsan --target os2_pm_tests tolvane_core_tests
-	@ctest --test-dir build-tsan --output-on-failure -j2 -E '_NOT_BUILT$$'
+	@TSAN_OPTIONS=suppressions=$(CURDIR)/scripts/tsan-suppressions.txt \
+	  ctest --test-dir build-tsan --output-on-failure -j2 -E '_NOT_BUILT$$'
