@@ -25,8 +25,10 @@ PID synchronousChildWithin(std::chrono::seconds limit)
 TEST_F(SynchronousChild, IsFoundWhileItsStartWaitsAndCanBeEndedFromAnotherThread)
 {
     EXPECT_EQ(Os2QuerySynchronousChild(), 0u) << "no child runs yet";
-    const std::string block = argumentBlock("sh", "-c \"sleep 100\"");
-    const std::string program = drivePathOf("/bin/sh");
+    // The child must be the sleeping program itself: a shell would leave a
+    // sleeping grandchild behind, holding the test's output open.
+    const std::string block = argumentBlock("sleep", "100");
+    const std::string program = drivePathOf("/bin/sleep");
     std::future<RESULTCODES> ended = std::async(std::launch::async, [&] {
         RESULTCODES result {};
         EXPECT_EQ(DosExecPgm(nullptr, 0, EXEC_SYNC, block.data(), nullptr, &result, program.c_str()), NO_ERROR);
