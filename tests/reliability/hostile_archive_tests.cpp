@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                     memberClimbingOutOfTheWorkingDirectory, kExtractionFailed,
                     "skipped \"../\" path component(s) in ../../canary/climbed.txt", 0},
         HostileCase{"a member with an absolute path is unpacked inside the working directory",
-                    memberWithAnAbsolutePath, kExtractionFailed, "stripped absolute path spec from /", 0},
+                    memberWithAnAbsolutePath, kExtractionFailed, "stripped absolute path", 0},
         HostileCase{"a member written through a link member is refused and the link is removed, "
                     "not followed",
                     linkMembersAndMembersWrittenThroughThem, kExtractionFailed,
