@@ -89,6 +89,11 @@ Prepared scan(const char *directoryPart, const std::string &pattern, ULONG mask)
         const std::string name = entry->d_name;
         if (root && (name == "." || name == ".."))
             continue;
+        // A host name holding a backslash has no drive path: joined to its
+        // directory's path it would name another object (..\x, a file
+        // outside the tree), so a search never hands it out.
+        if (name.find('\\') != std::string::npos)
+            continue;
         if (wildcardMatches(pattern, name))
             prepared.search.names.push_back(name);
     }

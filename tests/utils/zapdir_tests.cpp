@@ -185,6 +185,19 @@ TEST_F(Zapdir, removesLinksAsLinksAndNeverLeavesItsTree)
     EXPECT_EQ(text.find("KEEP"), std::string::npos) << "nothing outside the tree is named";
 }
 
+TEST_F(Zapdir, aHostNameHoldingABackslashNeverLeadsOutOfTheTree)
+{
+    // UnZip on Linux extracts a member named ..\KEEP.TXT under exactly that
+    // name; joined to its directory it would name C:\KEEP.TXT.
+    writeHostFile(onC("KEEP.TXT"), "outside the tree");
+    makeHostDirectories(onC("TOP"));
+    writeHostFile(onC("TOP/..\\KEEP.TXT"), "inside");
+
+    EXPECT_NE(zapdir("C:\\TOP"), NO_ERROR) << "the directory cannot be emptied";
+    EXPECT_EQ(readHostFile(onC("KEEP.TXT")), "outside the tree");
+    EXPECT_EQ(log.text().find("deleting file"), std::string::npos) << log.text();
+}
+
 TEST_F(Zapdir, aMissingDirectoryGivesTheSearchFailureAndStillTriesTheRemoval)
 {
     EXPECT_EQ(zapdir("C:\\MISSING"), ERROR_PATH_NOT_FOUND);
