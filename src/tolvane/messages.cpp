@@ -38,7 +38,7 @@ LONG SubstituteMessage(HWND hwnd, PCSZ text, PSZ *inserts, PSZ result, ULONG cbR
     return length;
 }
 
-ULONG ErrorMessage(USHORT msgId, USHORT count, ...)
+ULONG ErrorMessage(USHORT msgId, ULONG count, ...)
 {
     /* While the process ends after a signal, only the clean-up speaks. */
     if (SilencedByTermination())
@@ -46,7 +46,7 @@ ULONG ErrorMessage(USHORT msgId, USHORT count, ...)
     PSZ inserts[MAX_MESSAGE_INSERTS] = {0};
     va_list args;
     va_start(args, count);
-    for (USHORT i = 0; i < count && i < MAX_MESSAGE_INSERTS; i++)
+    for (ULONG i = 0; i < count && i < MAX_MESSAGE_INSERTS; i++)
         inserts[i] = va_arg(args, PSZ);
     va_end(args);
 

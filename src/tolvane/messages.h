@@ -11,7 +11,7 @@
 
 /* Shows message msgId of the string table in an error box captioned with
    the title, with %0.. filled from the count strings that follow. */
-ULONG ErrorMessage(USHORT msgId, USHORT count, ...);
+ULONG ErrorMessage(USHORT msgId, ULONG count, ...);
 
 /* Loads message msgId of the program's module into buffer (cbBuffer bytes,
    always terminated); returns its length, 0 when there is no such text. */

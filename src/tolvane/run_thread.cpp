@@ -95,10 +95,13 @@ static void LogConfiguration(PRUNSTATE pState)
    a small one, so that no drive is taken for having room for the low bits. */
 static ULONG NeededBytes(double totalBytes)
 {
-    int64_t truncated = (int64_t)totalBytes;
-    if (truncated > (int64_t)UINT32_MAX)
+    /* Compared before the conversion: a listing may claim any number, even
+       one no integer holds. */
+    if (!(totalBytes < (double)UINT32_MAX + 1.0))
         return UINT32_MAX;
-    return (ULONG)truncated;
+    if (totalBytes < 0.0)
+        return 0;
+    return (ULONG)(int64_t)totalBytes;
 }
 
 /* Makes the working directory's drive the default drive and the directory
