@@ -41,6 +41,7 @@ void plantFile(const std::string &path, const std::string &content)
 void plantTrees()
 {
     tolvane::test::makeHostDirectories(outsideDrives() + "/kept");
+    tolvane::test::makeHostDirectories(outsideDrives() + "/empty");
     plantFile(outsideDrives() + "/kept/sentinel.txt", "sentinel");
     for (const char *letter = plantedDrives; *letter; ++letter) {
         const std::string root = InstallerSetting::get().driveRoot(*letter);
@@ -102,21 +103,6 @@ bool namesDirectoryBelowRoot(const std::string &path)
     return depth > 0;
 }
 
-// True when the host path leads through a symbolic link below the drive's
-// root. zapdir on such a path follows the link and empties the directory
-// it points to (an open fault of the layer's directory search, recorded in
-// docs/RELIABILITY.md), so these paths are left out until it is mended.
-bool leadsThroughLink(const std::string &hostPath, int drive)
-{
-    const std::string root = InstallerSetting::get().driveRoot(static_cast<char>('A' + drive));
-    for (size_t end = hostPath.find('/', root.size() + 1);; end = hostPath.find('/', end + 1)) {
-        if (fs::is_symlink(fs::symlink_status(hostPath.substr(0, end))))
-            return true;
-        if (end == std::string::npos)
-            return false;
-    }
-}
-
 bool isBelow(const std::string &path, const std::string &directory)
 {
     return path == directory || path.compare(0, directory.size() + 1, directory + "/") == 0;
@@ -131,8 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                            strnlen(reinterpret_cast<const char *>(data), size));
     const bool removable = namesDirectoryBelowRoot(path);
     const os2::cp::HostPath named = os2::cp::hostPathOf(path.c_str());
-    if (named.rc == NO_ERROR && leadsThroughLink(named.path, named.drive))
-        return 0;
 
     const USHORT rc = zapdir(path.c_str());
 

@@ -9,6 +9,7 @@
 #include <os2.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,7 +52,13 @@ APIRET APIENTRY DosDeleteDir(PCSZ pszDir)
         return ERROR_CURRENT_DIRECTORY;
     if (driveTable()->drives[path.drive].readOnly)
         return ERROR_ACCESS_DENIED;
-    if (rmdir(path.hostPath.c_str()) != 0)
-        return errorFromErrno(errno);
-    return NO_ERROR;
+    // Removed from its parent reached without following links, so that no
+    // directory is removed through one.
+    const int parent = openDirectoryBelowRoot(path.drive, path.components.begin(), path.components.end() - 1);
+    if (parent < 0)
+        return ERROR_PATH_NOT_FOUND;
+    const int removed = unlinkat(parent, path.components.back().c_str(), AT_REMOVEDIR);
+    const int error = errno;
+    close(parent);
+    return removed == 0 ? NO_ERROR : errorFromErrno(error);
 }

@@ -9,7 +9,9 @@
 #include <cctype>
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
 
 namespace os2::cp {
 
@@ -176,6 +178,21 @@ ResolvedPath resolveParsedPath(const ParsedDrivePath &parsed)
     }
     resolved.hostPath = path;
     return resolved;
+}
+
+int openDirectoryBelowRoot(int drive, PathComponents::const_iterator begin, PathComponents::const_iterator end)
+{
+    const auto table = driveTable();
+    const Drive *bound = table->find(drive);
+    if (!bound)
+        return -1;
+    int descriptor = open(bound->root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (auto component = begin; component != end && descriptor >= 0; ++component) {
+        const int below = openat(descriptor, component->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        close(descriptor);
+        descriptor = below;
+    }
+    return descriptor;
 }
 
 ResolvedPath resolveDrivePath(const char *drivePath)

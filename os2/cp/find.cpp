@@ -1,6 +1,7 @@
 // Directory searches. Entries are never followed: a symbolic link, even one
-// to a directory, is reported as a file, so that a recursive removal that
-// walks a tree through these calls cannot leave it.
+// to a directory, is reported as a file, and no search lists the directory
+// behind one, so that a recursive removal that walks a tree through these
+// calls cannot leave it.
 #include "cp/diagnostics.h"
 #include "cp/file_attributes.h"
 #include "cp/path_resolution.h"
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace os2::cp;
@@ -74,13 +76,14 @@ Prepared scan(const char *directoryPart, const std::string &pattern, ULONG mask)
     prepared.rc = directory.rc;
     if (prepared.rc != NO_ERROR)
         return prepared;
-    struct stat status {};
-    if (!directory.exists || stat(directory.hostPath.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-        prepared.rc = ERROR_PATH_NOT_FOUND;
-        return prepared;
-    }
-    DIR *stream = opendir(directory.hostPath.c_str());
+    const int descriptor = directory.exists
+                               ? openDirectoryBelowRoot(directory.drive, directory.components.begin(),
+                                                        directory.components.end())
+                               : -1;
+    DIR *stream = descriptor >= 0 ? fdopendir(descriptor) : nullptr;
     if (!stream) {
+        if (descriptor >= 0)
+            close(descriptor);
         prepared.rc = ERROR_PATH_NOT_FOUND;
         return prepared;
     }

@@ -34,6 +34,12 @@ struct ResolvedPath {
 ResolvedPath resolveDrivePath(const char *drivePath);
 ResolvedPath resolveParsedPath(const ParsedDrivePath &parsed);
 
+// Opens the directory that the components name below the drive's root one
+// component at a time, following none that is a link: a link is a file
+// here, so no directory is reached through one. A descriptor to close, or
+// -1 when the directory is not there.
+int openDirectoryBelowRoot(int drive, PathComponents::const_iterator begin, PathComponents::const_iterator end);
+
 // The host path of components below a drive root.
 std::string hostPathBelow(const std::string &root, const PathComponents &components);
 

@@ -30,13 +30,17 @@ static HMTX CancelMutex(void)
     return hmtxCancel;
 }
 
-/* Waits while the progress dialog asks whether to cancel. */
-static void PassCancelMutex(HMTX hmtx)
+/* Waits while the progress dialog asks whether to cancel, then reads its
+   answer. The dialog writes the flag holding the mutex, so it is read
+   holding it too; without a mutex there is no dialog to write it. */
+static ULONG CancelConfirmed(HMTX hmtx)
 {
     if (hmtx == NULLHANDLE)
-        return;
+        return fCancel;
     DosRequestMutexSem(hmtx, SEM_INDEFINITE_WAIT);
+    ULONG fConfirmed = fCancel;
     DosReleaseMutexSem(hmtx);
+    return fConfirmed;
 }
 
 /* Ends the unzip program with everything it started, once. */
@@ -90,7 +94,7 @@ int ReadUnzipProgress(HWND hwnd, FILE *stream, PSZ pszMessage, ULONG cbMessage,
            it inflates a large member): whichever line first finds the flag
            set ends the program, and only the lines after that are merely
            read. */
-        if (fCancel) {
+        if (fEnded || CancelConfirmed(hmtx)) {
             EndCancelledUnzip(pResults, &fEnded);
             continue;
         }
@@ -108,15 +112,13 @@ int ReadUnzipProgress(HWND hwnd, FILE *stream, PSZ pszMessage, ULONG cbMessage,
                 pCurrent = pCurrent->next;
             }
         }
-        PassCancelMutex(hmtx);
-        if (fCancel)
+        if (CancelConfirmed(hmtx))
             EndCancelledUnzip(pResults, &fEnded);
     }
 
     /* A cancel question still open when the output ends is answered first:
        the user's Yes must not be overtaken by the install program. */
-    PassCancelMutex(hmtx);
-    if (fCancel) {
+    if (fEnded || CancelConfirmed(hmtx)) {
         /* The ended program is no failed command; the result says why. */
         pResults->codeResult = 0;
     } else {

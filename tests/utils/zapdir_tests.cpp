@@ -185,6 +185,27 @@ TEST_F(Zapdir, removesLinksAsLinksAndNeverLeavesItsTree)
     EXPECT_EQ(text.find("KEEP"), std::string::npos) << "nothing outside the tree is named";
 }
 
+TEST_F(Zapdir, aDirectoryReplacedByALinkIsNeverEmptiedThroughIt)
+{
+    // What an install program could do to the working directory while it
+    // runs: the clean-up must not follow the link to what it points to.
+    const std::string outsideDirectory = drives.outside("KEEP");
+    makeHostDirectories(outsideDirectory + "/INNER");
+    writeHostFile(outsideDirectory + "/INNER/DEEP.TXT", "deep");
+    makeHostDirectories(outsideDirectory + "/EMPTY");
+    makeHostDirectories(onC("TOP"));
+    ASSERT_EQ(symlink(outsideDirectory.c_str(), onC("WORK").c_str()), 0);
+    ASSERT_EQ(symlink(outsideDirectory.c_str(), onC("TOP/WORK").c_str()), 0);
+
+    for (const char *path : {"C:\\WORK", "C:\\TOP\\WORK\\INNER", "C:\\TOP\\WORK\\EMPTY"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(zapdir(path), ERROR_PATH_NOT_FOUND);
+        EXPECT_EQ(readHostFile(outsideDirectory + "/INNER/DEEP.TXT"), "deep");
+        EXPECT_TRUE(hostObjectExists(outsideDirectory + "/EMPTY"));
+    }
+    EXPECT_EQ(log.text().find("deleting file"), std::string::npos) << log.text();
+}
+
 TEST_F(Zapdir, aHostNameHoldingABackslashNeverLeadsOutOfTheTree)
 {
     // UnZip on Linux extracts a member named ..\KEEP.TXT under exactly that

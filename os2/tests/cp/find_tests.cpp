@@ -120,6 +120,22 @@ TEST_F(FindTest, TheRootOfADriveHasNoDotEntries)
     EXPECT_EQ(namesOf(findAll("C:\\*", FILE_HIDDEN | FILE_DIRECTORY)), std::set<std::string>{"tree"});
 }
 
+TEST_F(FindTest, NoSearchListsTheDirectoryBehindALink)
+{
+    makeDirectory("outside/inner");
+    writeFile("outside/inner/deeper.txt");
+    for (const char *searchName : {"C:\\tree\\escape\\*", "C:\\TREE\\ESCAPE\\*.*", "C:\\tree\\escape\\inner\\*"}) {
+        SCOPED_TRACE(searchName);
+        HDIR handle = HDIR_CREATE;
+        FILEFINDBUF3 record{};
+        ULONG count = 1;
+        EXPECT_EQ(DosFindFirst(searchName, &handle, FILE_HIDDEN | FILE_DIRECTORY, &record, sizeof record, &count,
+                               FIL_STANDARD),
+                  ERROR_PATH_NOT_FOUND)
+            << "a link is a file, so there is no directory behind it; found " << record.achName;
+    }
+}
+
 TEST_F(FindTest, TheDatesAreTheLocalModificationTime)
 {
     struct tm local {};
