@@ -14,6 +14,7 @@
 #include "support/simulated_drives.h"
 #include "support/unzip_fixtures.h"
 #include "x_client.h"
+#include "x_desktop.h"
 #include "xvfb_server.h"
 
 namespace tolvane::test {
@@ -26,40 +27,12 @@ using os2::test::Picture;
 using os2::test::XClient;
 using os2::test::XvfbServer;
 
-// PM's desktop: 1024x768 in dark cyan behind the headless windows, centred
-// on the larger X screen.
-constexpr int kDesktopWidth = 1024;
-constexpr int kDesktopHeight = 768;
-constexpr uint32_t kDesktopColor = 0x008080;
-constexpr int kDesktopLeft = (XvfbServer::kWidth - kDesktopWidth) / 2;
-constexpr int kDesktopTop = (XvfbServer::kHeight - kDesktopHeight) / 2;
 const char *const kTitle = "Real Display Product";
-
-// The picture once the file holds a whole PNG.
-Picture waitForPicture(const std::string &path, std::chrono::seconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    Picture picture = os2::test::readPng(path);
-    while (picture.width == 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(20ms);
-        picture = os2::test::readPng(path);
-    }
-    return picture;
-}
-
-Picture grabScreen(const std::string &display, const std::string &path)
-{
-    const std::string grab =
-        "xwd -root -silent -display " + display + " | convert xwd:- '" + path + "'";
-    return std::system(grab.c_str()) == 0 ? os2::test::readPng(path) : Picture{};
-}
 
 TEST(RealDisplay, TheDriveDialogLooksAsHeadlessAndTheDriveChosenThereIsUsed)
 {
-    if (!hostObjectExists(installerProgram()))
-        GTEST_SKIP() << "the installer is not built: " << installerProgram();
-    if (std::system("command -v xwd >/dev/null && command -v convert >/dev/null") != 0)
-        GTEST_SKIP() << "xwd (x11-apps) or convert (imagemagick) is missing";
+    if (const std::string missing = missingForScreenCapture(); !missing.empty())
+        GTEST_SKIP() << missing;
     XvfbServer server;
     if (!server.running())
         GTEST_SKIP() << "no X server for the real-display test: " << server.failure();
@@ -92,7 +65,7 @@ TEST(RealDisplay, TheDriveDialogLooksAsHeadlessAndTheDriveChosenThereIsUsed)
     const auto window = client.waitForWindow(kTitle, installer.pid(), 30s);
     ASSERT_TRUE(window) << "the drive dialog has a native window with the product's title; "
                         << installer.standardError();
-    const Picture headless = waitForPicture(headlessPath, 30s);
+    const Picture headless = os2::test::waitForPicture(headlessPath, 30s);
     ASSERT_EQ(headless.width, kDesktopWidth)
         << "the script selected D: and took its screenshot; " << installer.standardError();
     const Box dialog = os2::test::windowsBox(headless, kDesktopColor);
@@ -101,7 +74,7 @@ TEST(RealDisplay, TheDriveDialogLooksAsHeadlessAndTheDriveChosenThereIsUsed)
     Difference difference;
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     do {
-        const Picture screen = grabScreen(server.display(), drives.outside("screen.png"));
+        const Picture screen = os2::test::grabXScreen(server.display(), drives.outside("screen.png"));
         difference = os2::test::compareBox(headless, dialog, screen, kDesktopLeft, kDesktopTop);
     } while (difference.count != 0 && std::chrono::steady_clock::now() < deadline);
     EXPECT_EQ(difference.count, 0)

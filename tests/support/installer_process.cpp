@@ -63,6 +63,16 @@ std::string installerProgram()
     return std::string(TOLVANE_BIN_DIR) + "/tolvane";
 }
 
+std::string sourceTree()
+{
+    return TOLVANE_SOURCE_DIR;
+}
+
+std::string buildTree()
+{
+    return TOLVANE_BUILD_DIR;
+}
+
 InstallerProcess::InstallerProcess(const std::vector<std::string> &command,
                                    const std::vector<std::string> &environment)
 {

@@ -15,6 +15,10 @@ namespace tolvane::test {
 
 std::string installerProgram();
 
+// The project's source and build trees, for tests that run its scripts.
+std::string sourceTree();
+std::string buildTree();
+
 class InstallerProcess {
 public:
     // environment: "NAME=value" entries added to (or replacing those of) the

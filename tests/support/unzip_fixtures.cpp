@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/installer_process.h"
 #include "support/scratch_directory.h"
 
 namespace tolvane::test {
@@ -85,7 +86,7 @@ dress::DressedModule dressedUnzip(dress::ModuleForm form, const std::string &mod
 
 std::string pkunzipStandInPath()
 {
-    return TOLVANE_SOURCE_DIR "/tests/support/pkunzip_standin.sh";
+    return sourceTree() + "/tests/support/pkunzip_standin.sh";
 }
 
 dress::DressedModule dressedPkunzip(dress::ModuleForm form)

@@ -1,6 +1,8 @@
 #include "picture.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <thread>
 
 #include <png.h>
 
@@ -22,6 +24,24 @@ Picture readPng(const std::string &path)
     for (size_t at = 0; at + 2 < bytes.size(); at += 3)
         picture.pixels.push_back(bytes[at] << 16 | bytes[at + 1] << 8 | bytes[at + 2]);
     return picture;
+}
+
+Picture waitForPicture(const std::string &path, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    Picture picture = readPng(path);
+    while (picture.width == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        picture = readPng(path);
+    }
+    return picture;
+}
+
+Picture grabXScreen(const std::string &display, const std::string &path)
+{
+    const std::string grab =
+        "xwd -root -silent -display " + display + " | convert xwd:- '" + path + "'";
+    return std::system(grab.c_str()) == 0 ? readPng(path) : Picture{};
 }
 
 Box windowsBox(const Picture &desktop, uint32_t desktopColor)

@@ -2,6 +2,7 @@
 // that windows cover.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +21,14 @@ struct Picture {
 
 // Read with libpng itself; an empty picture when the file is not a whole PNG.
 Picture readPng(const std::string &path);
+
+// The picture once the file holds a whole PNG (another process writes it);
+// empty after the time.
+Picture waitForPicture(const std::string &path, std::chrono::milliseconds limit);
+
+// The screen of the X server `display` (":N"), captured with xwd and kept at
+// `path` as PNG; empty when it cannot be captured.
+Picture grabXScreen(const std::string &display, const std::string &path);
 
 // Top-left origin, right and bottom exclusive.
 struct Box {

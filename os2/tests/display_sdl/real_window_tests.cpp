@@ -80,8 +80,8 @@ void captureBothScreens(const std::string &headlessPath, const std::string &scre
         std::this_thread::sleep_for(10ms);
     display::waitUntilShown();
     display::writeScreenshot(headlessPath);
-    const std::string grab = "xwd -root -silent | convert xwd:- '" + screenPath + "'";
-    if (std::system(grab.c_str()) != 0)
+    const char *server = std::getenv("DISPLAY");
+    if (!server || grabXScreen(server, screenPath).width == 0)
         std::remove(screenPath.c_str());
 }
 

@@ -157,7 +157,7 @@ std::optional<XClient::Placement> XClient::findWindow(const std::string &title, 
         char *name = nullptr;
         XWindowAttributes attributes;
         if (x.fetchName(display, children[index], &name) && name && title == name &&
-            ownerOf(children[index]) == static_cast<unsigned long>(owner) &&
+            (owner == 0 || ownerOf(children[index]) == static_cast<unsigned long>(owner)) &&
             x.windowAttributes(display, children[index], &attributes) &&
             attributes.map_state == IsViewable)
             found = Placement{children[index], attributes.x, attributes.y, attributes.width,

@@ -31,7 +31,8 @@ public:
     };
     // Waits for a mapped top-level window with exactly this title that the
     // process `owner` made (_NET_WM_PID), so that a window of a program that
-    // has just ended is never taken for it.
+    // has just ended is never taken for it; with owner 0, made by any
+    // process (for a program that a script starts).
     std::optional<Placement> waitForWindow(const std::string &title, pid_t owner,
                                            std::chrono::milliseconds limit);
 
