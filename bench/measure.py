@@ -16,7 +16,6 @@ import statistics
 import subprocess
 import sys
 import time
-import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SFX_MODULE = "/usr/lib/p7zip/7zCon.sfx"
@@ -28,13 +27,6 @@ DESCRIPTIONS = {
 # The installer's own memory, and what each archive member may add.
 MEMORY_BASE_BYTES = 32 * 1024 * 1024
 MEMORY_PER_MEMBER_BYTES = 200
-# Members of a ZIP archive without the Zip64 extensions.
-ZIP_MEMBER_LIMIT = 65535
-
-
-def count_files(root):
-    return sum(len(folders) + len(names) for _, folders, names in os.walk(root))
-
 
 def run(command, **options):
     return subprocess.run(command, check=True, **options)
@@ -69,11 +61,8 @@ class Payload:
             print("Packing with tolvane-pack", flush=True)
             if os.path.exists(self.setup):
                 os.remove(self.setup)
-            if count_files(self.product) <= ZIP_MEMBER_LIMIT:
-                run([os.path.join(self.binaries, "tolvane-pack"), self.product, "-o", self.setup, "--run",
-                     "install.sh"])
-            else:
-                self.pack_zip64()
+            run([os.path.join(self.binaries, "tolvane-pack"), self.product, "-o", self.setup, "--run",
+                 "install.sh"])
         if not os.path.exists(self.makeself):
             print("Packing with makeself", flush=True)
             run(["makeself", "--quiet", self.product, self.makeself, "Tolvane benchmark", "./install.sh"],
@@ -88,30 +77,6 @@ class Payload:
                                text=True).stdout.splitlines()
         self.members = len(names)
         self.files = len([name for name in names if not name.endswith("/")])
-
-    def pack_zip64(self):
-        """The packer's offset correction (zip -A) fails on a Zip64 archive: the
-        archive of a product with more members than a plain ZIP holds is
-        written here, behind the installer and unzip program that the packer
-        writes for the same configuration, with offsets from the file's start."""
-        stub = self.path("stub-product")
-        shutil.rmtree(stub, ignore_errors=True)
-        os.makedirs(stub)
-        shutil.copy2(os.path.join(self.product, "install.sh"), stub)
-        run([os.path.join(self.binaries, "tolvane-pack"), stub, "-o", self.setup, "--run", "install.sh"])
-        shutil.rmtree(stub)
-        with zipfile.ZipFile(self.setup) as packed:
-            archive_start = min(member.header_offset for member in packed.infolist())
-            config = packed.read("TOLVANE.CFG")
-        with open(self.setup, "r+b") as f:
-            f.truncate(archive_start)
-        with zipfile.ZipFile(self.setup, "a", zipfile.ZIP_DEFLATED) as archive:
-            archive.writestr("TOLVANE.CFG", config)
-            for directory, folders, names in os.walk(self.product):
-                folders.sort()
-                for name in sorted(folders) + sorted(names):
-                    path = os.path.join(directory, name)
-                    archive.write(path, os.path.relpath(path, self.product))
 
     def environment(self, display="OS2_DISPLAY=headless"):
         return "%s OS2_DRIVES=%s" % (display, shlex.quote("C=" + self.drive))

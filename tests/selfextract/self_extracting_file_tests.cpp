@@ -134,6 +134,32 @@ TEST_F(SelfExtractingFile, InstallsEveryFileFromAFolderWithABlankAndLeavesNothin
     expectNothingLeft();
 }
 
+TEST_F(SelfExtractingFile, AProductOfMoreFilesThanAPlainZipHoldsIsPackedAndInstalled)
+{
+    // Past the 65,535 members of a plain ZIP: zip writes Zip64 end records,
+    // which the packer must move behind the installer as well.
+    constexpr int kFolders = 66;
+    constexpr int kFilesPerFolder = 1000;
+    for (int folderNumber = 0; folderNumber < kFolders; folderNumber++) {
+        const std::string subfolder = product + "/f" + std::to_string(folderNumber);
+        makeHostDirectories(subfolder);
+        for (int file = 0; file < kFilesPerFolder; file++)
+            writeHostFile(subfolder + "/" + std::to_string(file) + ".txt", "");
+    }
+    const std::string script = product + "/install.sh";
+    writeHostFile(script, "#!/bin/sh\nfind . -type f | wc -l >\"$1\"\n");
+    chmod(script.c_str(), 0755);
+    ASSERT_EQ(pack(), 0);
+    EXPECT_EQ(runHostProgram({"/usr/bin/unzip", "-tqq", setupPath}), 0)
+        << "UnZip reads the file without a warning about its offsets";
+
+    InstallerProcess installer({setupPath}, environment());
+    ASSERT_EQ(installer.waitForExit(), 0) << installer.standardError();
+    EXPECT_EQ(readHostFile(reportPath), std::to_string(kFolders * kFilesPerFolder + 2) + "\n")
+        << "every file, the install program and TOLVANE.CFG were unpacked";
+    expectNothingLeft();
+}
+
 struct StartForm {
     const char *name;
     std::vector<std::string> shell; // runs the start line

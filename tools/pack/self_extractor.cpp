@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "archive_offsets.h"
 #include "dress.h"
 #include "stub_script.h"
 #include "zip_tool.h"
@@ -50,7 +51,8 @@ void writeSelfExtractor(const SelfExtractorParts &parts, const std::string &outp
     dress::DressOptions unzipOptions;
     unzipOptions.moduleName = kUnzipModule;
     const dress::DressedModule unzip = dress::dressProgramFile(parts.unzipProgram, unzipOptions);
-    const std::vector<uint8_t> archive = readFile(parts.archive);
+    std::vector<uint8_t> archive = readFile(parts.archive);
+    moveArchiveOffsets(archive, installer.bytes.size() + unzip.bytes.size());
 
     const std::string partial = outputPath + ".partial";
     {
@@ -60,12 +62,6 @@ void writeSelfExtractor(const SelfExtractorParts &parts, const std::string &outp
         output.write(reinterpret_cast<const char *>(archive.data()), archive.size());
         if (!output.flush())
             throw PackError("cannot write " + partial);
-    }
-    try {
-        adjustOffsets(partial);
-    } catch (...) {
-        std::remove(partial.c_str());
-        throw;
     }
     chmod(partial.c_str(), 0755);
     if (std::rename(partial.c_str(), outputPath.c_str()) != 0) {

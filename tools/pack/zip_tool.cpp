@@ -12,7 +12,7 @@ namespace tolvane::pack {
 namespace {
 
 // Runs zip with the given arguments in directory, its standard output
-// discarded (zip -A reports its correction there).
+// discarded.
 void runZip(const std::vector<std::string> &arguments, const std::string &directory)
 {
     std::vector<char *> argv;
@@ -55,11 +55,6 @@ void zipDirectory(const std::string &directory, const std::string &archivePath)
 void addToArchiveRoot(const std::string &archivePath, const std::string &filePath)
 {
     runZip({"-q", "-j", "-X", archivePath, filePath}, ".");
-}
-
-void adjustOffsets(const std::string &path)
-{
-    runZip({"-A", "-q", path}, ".");
 }
 
 } // namespace tolvane::pack

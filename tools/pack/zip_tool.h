@@ -1,6 +1,4 @@
-// The system's Info-ZIP Zip, which writes the product's archive and moves
-// its offsets when the archive ends up behind the installer and the unzip
-// program.
+// The system's Info-ZIP Zip, which writes the product's archive.
 #pragma once
 
 #include <stdexcept>
@@ -19,9 +17,5 @@ void zipDirectory(const std::string &directory, const std::string &archivePath);
 
 // Adds one file at the archive's root.
 void addToArchiveRoot(const std::string &archivePath, const std::string &filePath);
-
-// Makes the offsets of an archive that has a prefix count from the start of
-// the whole file, so that UnZip reads it without a warning.
-void adjustOffsets(const std::string &path);
 
 } // namespace tolvane::pack
