@@ -13,7 +13,9 @@
 #include <cstddef>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,7 +29,9 @@ namespace {
 constexpr ULONG validMask = 0x37 | (0x37 << 8);
 
 struct Search {
-    std::string directory;          // host directory of the entries
+    // The directory of the entries, open from the scan on, so that each
+    // entry is looked at by its name alone rather than by a whole path.
+    std::shared_ptr<DIR> directory;
     std::vector<std::string> names; // matching names, looked at one by one
     size_t next = 0;
     ULONG mask = 0;
@@ -100,9 +104,8 @@ Prepared scan(const char *directoryPart, const std::string &pattern, ULONG mask)
         if (wildcardMatches(pattern, name))
             prepared.search.names.push_back(name);
     }
-    closedir(stream);
     std::sort(prepared.search.names.begin(), prepared.search.names.end(), namesBefore);
-    prepared.search.directory = directory.hostPath;
+    prepared.search.directory.reset(stream, closedir);
     prepared.search.mask = mask;
     return prepared;
 }
@@ -115,9 +118,7 @@ Prepared lookUp(const char *searchName, ULONG mask)
     prepared.rc = path.rc;
     if (prepared.rc != NO_ERROR || !path.exists || path.components.empty())
         return prepared;
-    const std::string &name = path.components.back();
-    prepared.search.directory = path.hostPath.substr(0, path.hostPath.size() - name.size());
-    prepared.search.names.push_back(name);
+    prepared.search.names.push_back(path.components.back());
     prepared.search.mask = mask;
     prepared.search.lookedUp = path.status;
     return prepared;
@@ -135,13 +136,11 @@ APIRET fill(Search &search, PVOID buffer, ULONG size, PULONG count)
     while (filled < wanted && search.next < search.names.size()) {
         const std::string &name = search.names[search.next];
         struct stat status {};
-        const std::string hostPath =
-            search.directory + (search.directory.empty() || search.directory.back() == '/' ? "" : "/") + name;
         bool present = true;
         if (search.lookedUp)
             status = *search.lookedUp; // no second look at a name just looked up
         else
-            present = lstat(hostPath.c_str(), &status) == 0;
+            present = fstatat(dirfd(search.directory.get()), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
         if (!present || !attributesMatch(attributesOf(name, status), search.mask)) {
             ++search.next; // gone since the scan, or not asked for
             continue;
