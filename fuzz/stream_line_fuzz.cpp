@@ -4,6 +4,7 @@
 // odd, modulo 300) and the largest chunk that one write delivers (1 + the
 // second byte / 2, modulo 64); the rest is the output.
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -48,11 +49,28 @@ std::vector<std::string> piecesOf(const uint8_t *data, size_t size, size_t buffe
     return pieces;
 }
 
+// libFuzzer checks for slow inputs on a timer signal without SA_RESTART,
+// which would end a pipe read or write with EINTR now and then, and plain
+// stdio takes that for an error: the reads and writes here restart instead.
+// (The installer's own stream on a pipe retries interrupted reads itself.)
+bool restartAfterTimerSignal()
+{
+    struct sigaction action {};
+    if (sigaction(SIGALRM, nullptr, &action) == 0 && action.sa_handler != SIG_DFL &&
+        action.sa_handler != SIG_IGN) {
+        action.sa_flags |= SA_RESTART;
+        sigaction(SIGALRM, &action, nullptr);
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     tolvane::fuzz::InstallerSetting::get();
+    static const bool restarting = restartAfterTimerSignal();
+    (void)restarting;
     if (size < 2)
         return 0;
     const int bufferSize = 2 + (data[0] + ((data[1] & 1) << 8)) % 300;
