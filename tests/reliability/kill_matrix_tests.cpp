@@ -165,7 +165,7 @@ protected:
                           "wait Are you sure*", "screenshot " + pointReached};
             break;
         case Point::RunningTheInstallProgram:
-            extraScriptLines = "echo $$ >\"$MARKER\"\nexec sleep 30\n";
+            extraScriptLines = kMarkAndWait;
             break;
         case Point::RemovingTemporaryFiles:
             heldLog.emplace(logPath, "deleting file ");
@@ -195,7 +195,7 @@ protected:
         case Point::AskingWhetherToCancel:
             return waitForHostObject(pointReached);
         case Point::RunningTheInstallProgram:
-            return waitForHostObject(markerPath) && !readHostFile(markerPath).empty();
+            return waitForHostObject(markerPath);
         case Point::RemovingTemporaryFiles:
             return heldLog->waitUntilHeld();
         }

@@ -4,6 +4,8 @@
 
 namespace tolvane::test {
 
+const char *const kMarkAndWait = "echo $$ >\"$MARKER.part\" && mv \"$MARKER.part\" \"$MARKER\"\nexec sleep 30\n";
+
 Installation::Installation() : Installation({{'C', ""}, {'D', ""}}) {}
 
 Installation::Installation(const std::vector<SimulatedDrive> &driveTable)

@@ -17,6 +17,10 @@ namespace tolvane::test {
 // Three hundred small members.
 std::vector<ArchiveMember> severalMembers();
 
+// Install-program lines that put its process id into markerPath whole (a
+// test reads the file as soon as it is there) and then wait.
+extern const char *const kMarkAndWait;
+
 class Installation : public ::testing::Test {
 protected:
     Installation();

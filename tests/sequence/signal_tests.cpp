@@ -54,7 +54,7 @@ TEST_F(Installation, SigtermDuringExtractionEndsUnzipAndRemovesTheWorkingDirecto
 
 TEST_F(Installation, SigintDuringTheInstallProgramRemovesTheWorkingDirectory)
 {
-    buildProduct(productConfig(), "echo $$ >\"$MARKER\"\nexec sleep 30\n");
+    buildProduct(productConfig(), kMarkAndWait);
     InstallerProcess installer(command(), environment());
     ASSERT_TRUE(waitForHostObject(markerPath));
 
@@ -69,7 +69,7 @@ TEST_F(Installation, CleanUpFailureAfterASignalIsStillReported)
     // A file the install program made read-only cannot be deleted: the
     // clean-up after the signal reports it while the run thread is blocked
     // in the install program.
-    buildProduct(productConfig(), "chmod 444 'data/file one.txt'\necho $$ >\"$MARKER\"\nexec sleep 30\n");
+    buildProduct(productConfig(), std::string("chmod 444 'data/file one.txt'\n") + kMarkAndWait);
     InstallerProcess installer(command(), environment());
     ASSERT_TRUE(waitForHostObject(markerPath));
 
