@@ -6,7 +6,9 @@ namespace tolvane::test {
 
 const char *const kMarkAndWait = "echo $$ >\"$MARKER.part\" && mv \"$MARKER.part\" \"$MARKER\"\nexec sleep 30\n";
 
-Installation::Installation() : Installation({{'C', ""}, {'D', ""}}) {}
+// Both drives lie on the disk the tests run on; their free space is set, so
+// that C: has the most room whatever else writes to that disk meanwhile.
+Installation::Installation() : Installation({{'C', "free=2147483648"}, {'D', "free=1073741824"}}) {}
 
 Installation::Installation(const std::vector<SimulatedDrive> &driveTable)
     : drives(driveTable),
