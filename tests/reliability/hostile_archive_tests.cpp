@@ -100,15 +100,6 @@ public:
         return objects;
     }
 
-    std::vector<std::string> temporaryNamesOnTheDrives() const
-    {
-        std::vector<std::string> names;
-        for (char letter : {'C', 'D'})
-            for (const std::string &name : temporaryNamesIn(drives.root(letter)))
-                names.push_back(std::string(1, letter) + ":\\" + name);
-        return names;
-    }
-
     const std::string canary;
     const std::string privateCopies; // the layer's TMPDIR
     const std::string shots;

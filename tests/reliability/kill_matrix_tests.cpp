@@ -202,15 +202,6 @@ protected:
         return false;
     }
 
-    std::vector<std::string> temporaryNamesOnTheDrives() const
-    {
-        std::vector<std::string> names;
-        for (char letter : {'C', 'D'})
-            for (const std::string &name : temporaryNamesIn(drives.root(letter)))
-                names.push_back(std::string(1, letter) + ":\\" + name);
-        return names;
-    }
-
     std::vector<std::string> privateCopiesLeft() const
     {
         std::vector<std::string> left;

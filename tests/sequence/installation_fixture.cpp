@@ -103,6 +103,15 @@ std::string Installation::automationScript(const std::vector<std::string> &steps
     return path;
 }
 
+std::vector<std::string> Installation::temporaryNamesOnTheDrives() const
+{
+    std::vector<std::string> names;
+    for (char letter : {'C', 'D'})
+        for (const std::string &name : temporaryNamesIn(drives.root(letter)))
+            names.push_back(std::string(1, letter) + ":\\" + name);
+    return names;
+}
+
 void Installation::expectNothingLeft() const
 {
     for (char letter : {'C', 'D'})

@@ -50,6 +50,8 @@ protected:
     // Asserts that no temporary file or directory of the installer is left
     // on any drive.
     void expectNothingLeft() const;
+    // The installer's temporary names on C: and D:, as "C:\\TEMPxxxx.xxx".
+    std::vector<std::string> temporaryNamesOnTheDrives() const;
 
     std::string readReport() const;
     std::string readLog() const;
