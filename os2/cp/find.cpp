@@ -30,7 +30,8 @@ constexpr ULONG validMask = 0x37 | (0x37 << 8);
 
 struct Search {
     // The directory of the entries, open from the scan on, so that each
-    // entry is looked at by its name alone rather than by a whole path.
+    // entry is looked at in the directory that was listed, even if a link
+    // has taken that directory's name meanwhile.
     std::shared_ptr<DIR> directory;
     std::vector<std::string> names; // matching names, looked at one by one
     size_t next = 0;
