@@ -3,115 +3,17 @@
 // execvp, from a folder whose name holds a blank.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <set>
 #include <sys/stat.h>
 
+#include "selfextract/setup_file_fixture.h"
 #include "support/installer_process.h"
-#include "support/scratch_directory.h"
-#include "support/simulated_drives.h"
 #include "support/unzip_fixtures.h"
 
 namespace tolvane::test {
 namespace {
-
-std::string packerProgram()
-{
-    return std::string(TOLVANE_BIN_DIR) + "/tolvane-pack";
-}
-
-bool contains(const std::string &text, const std::string &part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-bool programExists(const std::string &path)
-{
-    return access(path.c_str(), X_OK) == 0;
-}
-
-std::set<std::string> linesOf(const std::string &text)
-{
-    std::set<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find('\n', start);
-        lines.insert(text.substr(start, end - start));
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return lines;
-}
-
-class SelfExtractingFile : public ::testing::Test {
-protected:
-    SelfExtractingFile()
-        : drives({{'C', ""}, {'D', ""}}),
-          product(drives.outside("product")),
-          folder(drives.outside("my setup folder")),
-          setupPath(folder + "/setup.exe"),
-          stubTemp(drives.outside("stub-tmp")),
-          reportPath(drives.outside("report.txt"))
-    {
-        makeHostDirectories(folder);
-        makeHostDirectories(stubTemp);
-    }
-
-    // A few hundred files in nested folders, names with blanks and both
-    // cases, and an install program that lists what it was given.
-    void buildProduct()
-    {
-        for (int folderNumber = 0; folderNumber < 6; folderNumber++) {
-            const std::string subfolder = product + "/Folder " + std::to_string(folderNumber) + "/Sub";
-            makeHostDirectories(subfolder);
-            for (int file = 0; file < 50; file++) {
-                const std::string name = "File " + std::to_string(file) + (file % 2 ? ".TXT" : ".dat");
-                writeHostFile(subfolder + "/" + name, "content " + std::to_string(file) + "\n");
-                productFiles.insert("Folder " + std::to_string(folderNumber) + "/Sub/" + name);
-            }
-        }
-        writeHostFile(product + "/README", "no dot in this name\n");
-        productFiles.insert("README");
-        const std::string script = product + "/install.sh";
-        writeHostFile(script, "#!/bin/sh\n"
-                              "{ echo \"zip=$TOLVANEZIPFILE\"; echo \"unzipper=$TOLVANEUNZIPPER\";\n"
-                              "  find . -type f | sed 's|^\\./||'; } >\"$1\"\n");
-        chmod(script.c_str(), 0755);
-        productFiles.insert("install.sh");
-        productFiles.insert("TOLVANE.CFG");
-    }
-
-    int pack(const std::vector<std::string> &extraArguments = {})
-    {
-        std::vector<std::string> arguments = {packerProgram(), product, "-o", setupPath, "--run",
-                                              "install.sh", "--args", reportPath};
-        arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
-        return runHostProgram(arguments);
-    }
-
-    std::vector<std::string> environment() const
-    {
-        return {std::string("OS2_DRIVES=") + std::getenv("OS2_DRIVES"), "OS2_DISPLAY=headless",
-                "TMPDIR=" + stubTemp};
-    }
-
-    void expectNothingLeft() const
-    {
-        for (char letter : {'C', 'D'})
-            EXPECT_EQ(temporaryNamesIn(drives.root(letter)), std::vector<std::string>{});
-        EXPECT_TRUE(std::filesystem::is_empty(stubTemp)) << "the stub left its copy behind";
-    }
-
-    SimulatedDrives drives;
-    std::string product;
-    std::string folder;
-    std::string setupPath;
-    std::string stubTemp;
-    std::string reportPath;
-    std::set<std::string> productFiles;
-};
 
 TEST_F(SelfExtractingFile, InstallsEveryFileFromAFolderWithABlankAndLeavesNothing)
 {

@@ -8,6 +8,7 @@
 
 #include "archive_offsets.h"
 #include "dress.h"
+#include "region_checksums.h"
 #include "stub_script.h"
 #include "zip_tool.h"
 
@@ -26,19 +27,40 @@ std::vector<uint8_t> readFile(const std::string &path)
     return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
 }
 
-// The stub must name the payload's place, which depends on the stub's own
-// length; the figures have a fixed width, so a first dressing with
-// placeholders gives the place for the second.
-dress::DressedModule dressInstaller(const std::string &program)
+CheckedStretch checkedStretch(const std::vector<uint8_t> &bytes, uint32_t offset, uint32_t length,
+                              uint32_t offsetInFile)
+{
+    CheckedStretch checked;
+    checked.stretch = {offsetInFile, length};
+    checked.posixCksum = posixCksum(bytes.data() + offset, length);
+    checked.zipCrc32 = zipCrc32(bytes.data() + offset, length);
+    return checked;
+}
+
+// The stub must name the places of both programs, which depend on the
+// stub's own length; the figures have a fixed width, so a first dressing
+// with placeholders gives the places for the second. The installer's region
+// is checked from its new header on (the stub cannot hold its own checksum);
+// its bytes from there do not depend on the stub's contents, only on the
+// layout, which the second dressing keeps.
+dress::DressedModule dressInstaller(const std::string &program, const dress::DressedModule &unzip)
 {
     dress::DressOptions options;
     options.moduleName = kInstallerModule;
-    options.shellStub = stubScript(kPlaceholderFigure, kPlaceholderFigure);
+    options.shellStub = stubScript(StubFigures{}, TOLVANE_VERSION);
     const std::vector<uint8_t> payload = readFile(program);
-    const dress::DressedLayout trial = dress::dress(payload, options).layout;
-    options.shellStub = stubScript(trial.payloadOffset, trial.payloadLength);
+    const dress::DressedModule trial = dress::dress(payload, options);
+    const dress::DressedLayout &layout = trial.layout;
+
+    StubFigures figures;
+    figures.installerProgram = {layout.payloadOffset, layout.payloadLength};
+    figures.unzipProgram = {layout.moduleLength + unzip.layout.payloadOffset, unzip.layout.payloadLength};
+    figures.installerRegion = checkedStretch(trial.bytes, layout.newHeaderOffset,
+                                             layout.moduleLength - layout.newHeaderOffset, layout.newHeaderOffset);
+    figures.unzipRegion = checkedStretch(unzip.bytes, 0, unzip.layout.moduleLength, layout.moduleLength);
+    options.shellStub = stubScript(figures, TOLVANE_VERSION);
     dress::DressedModule module = dress::dress(payload, options);
-    if (module.layout.payloadOffset != trial.payloadOffset)
+    if (module.layout.newHeaderOffset != layout.newHeaderOffset || module.layout.moduleLength != layout.moduleLength)
         throw PackError("internal error: the stub moved the installer's payload");
     return module;
 }
@@ -47,10 +69,10 @@ dress::DressedModule dressInstaller(const std::string &program)
 
 void writeSelfExtractor(const SelfExtractorParts &parts, const std::string &outputPath)
 {
-    const dress::DressedModule installer = dressInstaller(parts.installerProgram);
     dress::DressOptions unzipOptions;
     unzipOptions.moduleName = kUnzipModule;
     const dress::DressedModule unzip = dress::dressProgramFile(parts.unzipProgram, unzipOptions);
+    const dress::DressedModule installer = dressInstaller(parts.installerProgram, unzip);
     std::vector<uint8_t> archive = readFile(parts.archive);
     moveArchiveOffsets(archive, installer.bytes.size() + unzip.bytes.size());
 
