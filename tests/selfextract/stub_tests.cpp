@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -260,14 +259,12 @@ TEST_P(StubOptions, ASignalStopsTheUnzipProgramAndLeavesNothing)
     stub.sendSignal(SIGTERM);
     EXPECT_EQ(stub.waitForExit(), 255);
     expectNothingLeft();
-    // The pipe ends only when every writer, UnZip included, has gone.
-    bool ended = false;
-    while (!ended && poll(&reader, 1, 10000) == 1) {
-        const ssize_t count = read(listing, buffer, sizeof buffer);
-        ended = count == 0 || (count < 0 && errno != EAGAIN);
-    }
+    // The pipe hangs up only when every writer, UnZip included, has gone;
+    // the test does not read on, so an UnZip left running stays blocked.
+    pollfd hangUp{listing, 0, 0};
+    EXPECT_EQ(poll(&hangUp, 1, 10000), 1);
+    EXPECT_TRUE(hangUp.revents & POLLHUP) << "the unzip program still runs";
     close(listing);
-    EXPECT_TRUE(ended) << "the unzip program still runs";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, StubOptions, ::testing::Values(kDash, kBash, kBusybox, kBusyboxAppletsOnly),

@@ -167,8 +167,8 @@ constexpr const char *helpText = R"HELP(Usage: $name [/P] [/L[FILE]] [/ZFILE] [/
 
 A Tolvane self-extracting installer. Without an option below it installs its
 product: it unpacks the product into a temporary directory, runs the product's
-install program there and removes everything again. Start it as ./$name, or
-as sh $name where the system hands files that start with MZ to another program.
+install program there and removes everything again. Where the system hands
+files that start with MZ to another program, start it with sh: sh $name.
 
 Installer options:
   /P             always ask for the drive of the temporary directory
