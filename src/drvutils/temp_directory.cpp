@@ -7,6 +7,7 @@
 #include "drvutils/drive_queries.h"
 #include "drvutils/temp_names.h"
 #include "resource_ids.h"
+#include "tolvane/exit_status.h"
 #include "tolvane/globals.h"
 #include "tolvane/messages.h"
 
@@ -115,6 +116,8 @@ static BOOL PromptForDrive(HWND hwnd, double bytesNeeded, PCSZ pszPrefix, PCSZ p
         ULONG result =
             WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, fnwpSelectDrive, hmod, IDD_SELECTDRIVE, &params);
         DosError(FERR_ENABLEHARDERR);
+        if (result == DID_CANCEL)
+            NoteCancelled();
         if (result != DID_OK || driveIndex >= DRIVE_COUNT)
             return FALSE;
 

@@ -58,6 +58,17 @@ const STRINGRES tolvaneStrings[] = {
     {IDMSG_RUN_THREAD_FAILED, "The installation could not be started"},
     {IDMSG_COMMAND_TOO_LONG,
      "The command cannot be started because it is longer than the system allows:\n\n%0 %1"},
+    {IDMSG_USAGE_UNKNOWN, "%0: not an option of this installer; try --help"},
+    {IDMSG_USAGE_NO_VALUE,
+     "%0: the option needs its value right after the letter, as in %0FILE; try --help"},
+    {IDMSG_USAGE_PATH_TOO_LONG,
+     "The path %0 is longer than the 259 characters that the installer can use"},
+    {IDMSG_USAGE_ARGUMENTS_TOO_LONG,
+     "The arguments after -- are longer than a program's command line can be: %0 does not "
+     "fit"},
+    {IDMSG_OWN_PATH_TOO_LONG,
+     "The path of this file is longer than the 259 characters that the installer can "
+     "use:\n\n%0\n\nMove the file to a folder with a shorter path and start it again."},
 };
 
 const ULONG tolvaneStringCount = sizeof(tolvaneStrings) / sizeof(tolvaneStrings[0]);

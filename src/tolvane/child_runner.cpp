@@ -209,6 +209,15 @@ static int FollowOutput(HWND hwnd, HFILE hRead, PMONITORINFO pInfo, PSZ message,
 int InvokeSubProgram(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszArgs, PCSZ pEnv,
                      int fCheckResult, OutputCallback callback, PVOID pData)
 {
+    RESULTCODES results;
+    return InvokeSubProgramWithResults(hwnd, pszPath, pszName, pszArgs, pEnv, fCheckResult,
+                                       callback, pData, &results);
+}
+
+int InvokeSubProgramWithResults(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszArgs, PCSZ pEnv,
+                                int fCheckResult, OutputCallback callback, PVOID pData,
+                                PRESULTCODES pResults)
+{
     int result = 1;
     char message[MESSAGEBUFSIZE];
     char objectName[MESSAGEBUFSIZE];
@@ -222,6 +231,7 @@ int InvokeSubProgram(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszArgs, PCSZ p
 
     memset(message, 0, sizeof(message));
     memset(objectName, 0, sizeof(objectName));
+    *pResults = results;
 
     size_t commandChars = strlen(pszPath) + strlen(args);
     if (commandChars > MAX_COMMAND_CHARS) {
@@ -290,6 +300,7 @@ int InvokeSubProgram(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszArgs, PCSZ p
         if (rc != NO_ERROR)
             DosClose(monitor.hWritePipe);
     }
+    *pResults = results;
     return result;
 }
 

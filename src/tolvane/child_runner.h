@@ -22,6 +22,11 @@ typedef struct _MONITORINFO {
 
 int InvokeSubProgram(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszArgs, PCSZ pEnv,
                      int fCheckResult, OutputCallback callback, PVOID pData);
+/* As InvokeSubProgram, and hands the child's termination and exit codes to
+   the caller (both 0 when it was not started). */
+int InvokeSubProgramWithResults(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszArgs, PCSZ pEnv,
+                                int fCheckResult, OutputCallback callback, PVOID pData,
+                                PRESULTCODES pResults);
 PSZ ReadStreamLine(PSZ buffer, int size, FILE *stream);
 void APIENTRY ProcMonThread(ULONG_PTR pMonitorInfo);
 

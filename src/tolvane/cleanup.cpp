@@ -7,6 +7,7 @@
 #include "drvutils/temp_names.h"
 #include "drvutils/zapdir.h"
 #include "resource_ids.h"
+#include "tolvane/exit_status.h"
 #include "tolvane/globals.h"
 #include "tolvane/messages.h"
 
@@ -35,16 +36,20 @@ int CleanUp(void)
         DosRequestMutexSem(hmtxCleanUp, SEM_INDEFINITE_WAIT);
 
     if (fDeleteUnzipper && unzipper[0] != '\0') {
-        if (DosDelete(unzipper) != NO_ERROR)
+        if (DosDelete(unzipper) != NO_ERROR) {
             ErrorMessage(IDMSG_CLEANUP_FAILED, 1, unzipper);
+            NoteInstallerFailure();
+        }
         unzipper[0] = '\0';
     }
 
     if (workingDir[0] != '\0' && IsTemporaryDirectory(workingDir)) {
         char root[4] = {workingDir[0], ':', '\\', '\0'};
         DosSetCurrentDir(root);
-        if (zapdir(workingDir) != 0)
+        if (zapdir(workingDir) != 0) {
             ErrorMessage(IDMSG_CLEANUP_FAILED, 1, workingDir);
+            NoteInstallerFailure();
+        }
         workingDir[0] = '\0';
     }
 

@@ -5,6 +5,7 @@ char unzipper[PATHBUFSIZE];
 char workingDir[PATHBUFSIZE];
 char installProgram[PATHBUFSIZE];
 char installProgramArgs[PATHBUFSIZE];
+char installProgramExtraArgs[EXTRAARGSBUFSIZE];
 char title[PATHBUFSIZE];
 ULONG fPromptForDrive = 0;
 ULONG fDeleteUnzipper = 1;

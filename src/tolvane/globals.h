@@ -10,6 +10,7 @@
 
 #define PATHBUFSIZE CCHMAXPATH /* paths, titles and lines of child output */
 #define TEXTBUFSIZE 1024       /* formatted commands and texts */
+#define EXTRAARGSBUFSIZE 520  /* a whole argument block of a program */
 #define NO_LOG ((HFILE)-1)
 
 extern char zipfile[PATHBUFSIZE];
@@ -17,6 +18,9 @@ extern char unzipper[PATHBUFSIZE];
 extern char workingDir[PATHBUFSIZE];
 extern char installProgram[PATHBUFSIZE];
 extern char installProgramArgs[PATHBUFSIZE];
+/* The arguments that followed "--" on the command line, each quoted as the
+   system splits a program's argument string; they follow RUNPROGRAMARGS. */
+extern char installProgramExtraArgs[EXTRAARGSBUFSIZE];
 extern char title[PATHBUFSIZE];
 extern ULONG fPromptForDrive;
 extern ULONG fDeleteUnzipper;

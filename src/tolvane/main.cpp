@@ -2,12 +2,14 @@
  * The installer's entry point: options into the global settings, PM on the
  * main thread, clean-up at exit and on termination signals, the main object
  * window, the run thread, and then nothing but dispatching until the run
- * thread posts WM_QUIT.
+ * thread posts WM_QUIT. The process ends with the status that tells a
+ * script how the installation went (exit_status.h).
  */
 #include <os2.h>
 
 #include "resource_ids.h"
 #include "tolvane/cleanup.h"
+#include "tolvane/exit_status.h"
 #include "tolvane/globals.h"
 #include "tolvane/messages.h"
 #include "tolvane/options.h"
@@ -19,13 +21,18 @@
 
 int main(int argc, char *argv[])
 {
-    ReadOptions(argc, argv);
+    int fOptionsAccepted = ReadOptions(argc, argv);
 
     HAB hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);
     WinRegisterClass(hab, MAIN_WINDOW_CLASS, fnwpMainWindow, 0, 0);
     WinRegisterClass(hab, RUN_THREAD_WINDOW_CLASS, fnwpRunThreadWndProc, 0,
                      RUN_THREAD_WINDOW_WORDS);
+    if (!fOptionsAccepted) {
+        ReportUsageError();
+        WinDestroyMsgQueue(hmq);
+        return EXIT_USAGE;
+    }
 
     InitCleanUp();
     onexit(CleanUp);
@@ -43,7 +50,7 @@ int main(int argc, char *argv[])
         Log("Error %d from DosCreateThread for the installation thread\n", (int)rc);
         ErrorMessage(IDMSG_RUN_THREAD_FAILED, 0);
         WinDestroyMsgQueue(hmq);
-        return 0;
+        return ExitStatus();
     }
 
     QMSG qmsg;
@@ -51,5 +58,5 @@ int main(int argc, char *argv[])
         WinDispatchMsg(hab, &qmsg);
 
     WinDestroyMsgQueue(hmq);
-    return 0;
+    return ExitStatus();
 }

@@ -6,6 +6,7 @@
 #include "progress/progress_dialog.h"
 #include "resource_ids.h"
 #include "tolvane/child_runner.h"
+#include "tolvane/exit_status.h"
 #include "tolvane/messages.h"
 #include "tolvane/windows.h"
 
@@ -121,6 +122,7 @@ int ReadUnzipProgress(HWND hwnd, FILE *stream, PSZ pszMessage, ULONG cbMessage,
     if (fEnded || CancelConfirmed(hmtx)) {
         /* The ended program is no failed command; the result says why. */
         pResults->codeResult = 0;
+        NoteCancelled();
     } else {
         if (hwndDialog != NULLHANDLE)
             WinSendMsg(hwndDialog, WM_PROGRESS_UPDATE, MPFROMLONG(PERCENT_DONE), MPVOID);

@@ -16,6 +16,7 @@
 #include "tolvane/child_runner.h"
 #include "tolvane/cleanup.h"
 #include "tolvane/config_file.h"
+#include "tolvane/exit_status.h"
 #include "tolvane/globals.h"
 #include "tolvane/image_stage.h"
 #include "tolvane/messages.h"
@@ -25,6 +26,9 @@
 
 #define ENV_ZIPFILE "TOLVANEZIPFILE"
 #define ENV_UNZIPPER "TOLVANEUNZIPPER"
+/* Room for the longest path that the host gives, to name it when it is
+   refused. */
+#define OWN_PATH_QUERY_SIZE 4096
 
 typedef struct _RUNSTATE {
     HWND hwndMain;
@@ -65,8 +69,9 @@ static void InitRunState(PRUNSTATE pState, HWND hwndMain)
 
 static void CopyString(PSZ pszTarget, ULONG cbTarget, PCSZ pszSource)
 {
-    strncpy(pszTarget, pszSource, cbTarget - 1);
-    pszTarget[cbTarget - 1] = '\0';
+    size_t length = strnlen(pszSource, cbTarget - 1);
+    memcpy(pszTarget, pszSource, length);
+    pszTarget[length] = '\0';
 }
 
 /* Runs one of the three unzip commands with its output callback. */
@@ -127,26 +132,47 @@ static int EnterWorkingDirectory(void)
     return 1;
 }
 
-static void Install(PRUNSTATE pState)
+/* Runs the install program with RUNPROGRAMARGS and then the arguments that
+   followed "--" on the command line. Returns 1 when it ran and ended
+   normally, whatever its exit code, which is noted for the exit status. */
+static int RunInstallProgram(void)
+{
+    char args[TEXTBUFSIZE];
+    RESULTCODES results;
+
+    snprintf(args, sizeof(args), "%s%s%s", installProgramArgs,
+             installProgramArgs[0] != '\0' && installProgramExtraArgs[0] != '\0' ? " " : "",
+             installProgramExtraArgs);
+    if (!InvokeSubProgramWithResults(hwndSubStr, installProgram, installProgram, args,
+                                     GetLocalEnvironment(), 0, NULL, NULL, &results))
+        return 0;
+    NoteInstallProgramEnd(results.codeResult);
+    return 1;
+}
+
+/* Returns 1 when the install program ran and ended normally; 0 when the
+   sequence stopped before (each step has reported its own failure, or the
+   user cancelled). */
+static int Install(PRUNSTATE pState)
 {
     if (!ExtractUnzipProgram(pState->ownPath, &pState->unzipKind, pState->moduleName))
-        return;
+        return 0;
     SetEnvironmentVariable(ENV_UNZIPPER, unzipper);
 
     if (!RunUnzip(pState, UNZIP_PRINT, CONFIG_FILE_NAME, ReadConfigFile, &pState->configInfo))
-        return;
+        return 0;
     LogConfiguration(pState);
 
     if (!RunUnzip(pState, UNZIP_LIST, pState->unzipFiles, ReadPackageSize, &pState->packageInfo))
-        return;
+        return 0;
     Log("Minimum disk space required for unzipped files = %0.0f\n",
         pState->packageInfo.totalBytes);
 
     if (!MakeTempDirectory(hwndSubStr, workingDir, NeededBytes(pState->packageInfo.totalBytes),
                            pState->fLongNames, fPromptForDrive, title))
-        return;
+        return 0;
     if (!EnterWorkingDirectory())
-        return;
+        return 0;
 
     Log("Unzipping files in %s to %s\n", zipfile, workingDir);
     pState->progressInfo.pFiles = pState->packageInfo.pFiles;
@@ -155,10 +181,31 @@ static void Install(PRUNSTATE pState)
     pState->progressInfo.fDisplayProgress = pState->fDisplayProgress;
     if (!RunUnzip(pState, UNZIP_EXTRACT, pState->unzipFiles, ReadUnzipProgress,
                   &pState->progressInfo))
-        return;
+        return 0;
 
-    InvokeSubProgram(hwndSubStr, installProgram, installProgram, installProgramArgs,
-                     GetLocalEnvironment(), 0, NULL, NULL);
+    return RunInstallProgram();
+}
+
+/* Takes the installer's own file name. A path too long for the installer's
+   buffers is refused by name, when the file is needed: for the archive
+   (no option Z) or for the unzip program in it (no option U). */
+static int QueryOwnPath(PRUNSTATE pState)
+{
+    APIRET rc = DosQueryModuleName(hmod, sizeof(pState->ownPath), pState->ownPath);
+    if (rc == NO_ERROR)
+        return 1;
+    pState->ownPath[0] = '\0';
+    Log("Error %d from DosQueryModuleName\n", (int)rc);
+    if (rc != ERROR_BUFFER_OVERFLOW || (zipfile[0] != '\0' && !fDeleteUnzipper))
+        return 1;
+    char longPath[OWN_PATH_QUERY_SIZE];
+    if (DosQueryModuleName(hmod, sizeof(longPath), longPath) != NO_ERROR)
+        longPath[0] = '\0';
+    /* The caption is the file's own name, which is short as a rule. */
+    PCSZ pszName = strrchr(longPath, '\\');
+    CopyString(title, sizeof(title), pszName != NULL ? pszName + 1 : longPath);
+    ErrorMessage(IDMSG_OWN_PATH_TOO_LONG, 1, longPath);
+    return 0;
 }
 
 /* Removes what the sequence put on disk, behind the removal notice. */
@@ -190,16 +237,18 @@ void APIENTRY runThread(ULONG_PTR param)
     PPIB ppib;
     DosGetInfoBlocks(&ptib, &ppib);
     hmod = ppib->pib_hmte;
-    DosQueryModuleName(hmod, sizeof(pState->ownPath), pState->ownPath);
-
-    if (zipfile[0] == '\0') {
-        CopyString(zipfile, sizeof(zipfile), pState->ownPath);
-        strupr(zipfile);
+    if (QueryOwnPath(pState)) {
+        if (zipfile[0] == '\0') {
+            CopyString(zipfile, sizeof(zipfile), pState->ownPath);
+            strupr(zipfile);
+        }
+        SetEnvironmentVariable(ENV_ZIPFILE, zipfile);
+        CopyString(title, sizeof(title), zipfile);
+        if (!Install(pState))
+            NoteInstallerFailure();
+    } else {
+        NoteInstallerFailure();
     }
-    SetEnvironmentVariable(ENV_ZIPFILE, zipfile);
-    CopyString(title, sizeof(title), zipfile);
-
-    Install(pState);
 
     RemoveTemporaryFiles(pState);
     WinDestroyWindow(hwndSubStr);

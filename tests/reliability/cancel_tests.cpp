@@ -32,7 +32,7 @@ TEST_F(Installation, CancelConfirmedWhileUnzipIsSilentEndsItAtItsNextLine)
          "click OK"});
 
     InstallerProcess installer(command(), environment({"OS2_AUTOMATION=" + script}));
-    EXPECT_EQ(installer.waitForExit(), 0);
+    EXPECT_EQ(installer.waitForExit(), 3) << "a cancel ends with status 3";
     EXPECT_EQ(installer.standardError(), "") << "every step of the user's script was done";
     const std::string log = readLog();
     EXPECT_NE(log.find("UNZIP.EXE termination code = 3"), std::string::npos) << "the unzip program was ended";

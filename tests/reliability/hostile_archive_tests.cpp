@@ -35,6 +35,7 @@ struct HostileCase {
     const char *expectedMessage; // on standard error; nullptr: none at all
     const char *unzipSays;       // a line of UnZip's output in the log; nullptr: not looked at
     char installedOn;            // drive of the working directory the install program saw; 0: it never ran
+    int status;                  // the installer's exit status: 1 refused, 3 the user cancelled
 };
 
 void PrintTo(const HostileCase &hostile, std::ostream *out)
@@ -117,7 +118,7 @@ TEST_P(HostileArchive, WritesOnlyInItsWorkingDirectoryAndEndsWithItsMessageAndAC
     std::map<std::string, std::string> outside = everythingOutsideOurWorkingDirectories();
 
     InstallerProcess installer(command(), environment(entries));
-    EXPECT_EQ(installer.waitForExit(), 0) << "a refused archive still ends the installer normally";
+    EXPECT_EQ(installer.waitForExit(), hostile.status);
 
     const std::string errors = installer.standardError();
     if (hostile.expectedMessage == nullptr) {
@@ -217,23 +218,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HostileCase{"a member named with ../ is unpacked inside the working directory",
                     memberClimbingOutOfTheWorkingDirectory, kExtractionFailed,
-                    "skipped \"../\" path component(s) in ../../canary/climbed.txt", 0},
+                    "skipped \"../\" path component(s) in ../../canary/climbed.txt", 0, 1},
         HostileCase{"a member with an absolute path is unpacked inside the working directory",
-                    memberWithAnAbsolutePath, kExtractionFailed, "stripped absolute path", 0},
+                    memberWithAnAbsolutePath, kExtractionFailed, "stripped absolute path", 0, 1},
         HostileCase{"a member written through a link member is refused and the link is removed, "
                     "not followed",
                     linkMembersAndMembersWrittenThroughThem, kExtractionFailed,
-                    "escape exists but is not directory", 0},
+                    "escape exists but is not directory", 0, 1},
         HostileCase{"a link planted at the working directory's name sends it to another drive",
-                    linkPlantedAtTheWorkingDirectorysNameOnC, nullptr, nullptr, 'D'},
+                    linkPlantedAtTheWorkingDirectorysNameOnC, nullptr, nullptr, 'D', 0},
         HostileCase{"links planted at the working directory's name on every drive leave the user "
                     "to choose and refuse the choice",
-                    linksPlantedAtTheWorkingDirectorysNameEverywhere, nullptr, nullptr, 0},
+                    linksPlantedAtTheWorkingDirectorysNameEverywhere, nullptr, nullptr, 0, 3},
         HostileCase{"a truncated archive is refused before anything is unpacked", truncatedArchive,
                     "The command did not complete successfully:\n\nUNZIP -pC ",
-                    "End-of-central-directory signature not found", 0},
+                    "End-of-central-directory signature not found", 0, 1},
         HostileCase{"a listing that claims more than 4 GiB is not taken for its low 32 bits",
-                    listingClaimingMoreThan4GiB, nullptr, "4294967280", 0}),
+                    listingClaimingMoreThan4GiB, nullptr, "4294967280", 0, 3}),
     NameFromBehaviour());
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <sstream>
 #include <sys/stat.h>
 
 #include "selfextract/setup_file_fixture.h"
@@ -15,6 +16,9 @@
 namespace tolvane::test {
 namespace {
 
+class SelfExtractingFileCompression : public SelfExtractingFile,
+                                      public ::testing::WithParamInterface<const char *> {};
+
 TEST_F(SelfExtractingFile, InstallsEveryFileFromAFolderWithABlankAndLeavesNothing)
 {
     buildProduct();
@@ -23,16 +27,145 @@ TEST_F(SelfExtractingFile, InstallsEveryFileFromAFolderWithABlankAndLeavesNothin
     InstallerProcess installer({setupPath}, environment());
     ASSERT_EQ(installer.waitForExit(), 0) << installer.standardError();
 
-    std::set<std::string> reported = linesOf(readHostFile(reportPath));
-    EXPECT_TRUE(reported.count("zip=" + setupPath));
-    EXPECT_EQ(std::count_if(reported.begin(), reported.end(),
-                            [](const std::string &line) { return line.rfind("unzipper=", 0) == 0; }),
-              1);
-    std::set<std::string> installed;
-    for (const std::string &line : reported)
-        if (line.rfind("zip=", 0) != 0 && line.rfind("unzipper=", 0) != 0)
-            installed.insert(line);
-    EXPECT_EQ(installed, productFiles);
+    expectEveryFileInstalled();
+    expectNothingLeft();
+}
+
+TEST_P(SelfExtractingFileCompression, InstallsEveryFileAndLink)
+{
+    buildProduct();
+    std::vector<std::string> options;
+    for (std::istringstream words(GetParam()); !words.eof();) {
+        std::string word;
+        words >> word;
+        options.push_back(word);
+    }
+    ASSERT_EQ(pack(options), 0);
+
+    InstallerProcess installer({setupPath}, environment());
+    ASSERT_EQ(installer.waitForExit(), 0) << installer.standardError();
+    expectEveryFileInstalled();
+    expectNothingLeft();
+}
+
+INSTANTIATE_TEST_SUITE_P(Packer, SelfExtractingFileCompression,
+                         ::testing::Values("--compress store", "--compress deflate --level 1",
+                                           "--compress bzip2 --level 9"));
+
+struct StatusCase {
+    const char *name;
+    const char *installLines;           // the install program's last lines
+    std::vector<std::string> arguments; // for the setup file
+    void (*damage)(std::string &file);  // changes the packed file, or nullptr
+    bool askForDrive;                   // and cancel the drive dialog
+    int status;
+    const char *message; // on standard error; "" for none
+};
+
+// The archive comes last in the file: its member names and data are found
+// from the end, never in the installer or the unzip program before it.
+void damageAMembersData(std::string &file)
+{
+    const size_t at = file.rfind("content 49\n");
+    ASSERT_NE(at, std::string::npos) << "the member is stored";
+    file[at] = 'C';
+}
+
+void renameTheConfiguration(std::string &file)
+{
+    for (int header = 0; header < 2; header++) {
+        const size_t at = file.rfind("TOLVANE.CFG");
+        ASSERT_NE(at, std::string::npos);
+        file.replace(at, 11, "TOLVANE.CFX");
+    }
+}
+
+class SelfExtractingFileStatus : public SelfExtractingFile, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(SelfExtractingFileStatus, EndsWithTheStatusThatSaysWhatHappened)
+{
+    const StatusCase &status = GetParam();
+    buildProduct();
+    writeHostFile(product + "/install.sh", std::string("#!/bin/sh\necho ran >\"$1\"\n") + status.installLines);
+    ASSERT_EQ(pack({"--compress", "store"}), 0);
+    if (status.damage != nullptr) {
+        std::string file = readHostFile(setupPath);
+        status.damage(file);
+        writeHostFile(setupPath, file);
+    }
+    std::vector<std::string> command = {setupPath};
+    command.insert(command.end(), status.arguments.begin(), status.arguments.end());
+    std::vector<std::string> variables = environment();
+    if (status.askForDrive) {
+        const std::string script = drives.outside("automation.txt");
+        writeHostFile(script, "wait Update List\nclick Cancel\n");
+        variables.push_back("OS2_AUTOMATION=" + script);
+        command.push_back("/P");
+    }
+
+    InstallerProcess installer(command, variables);
+    EXPECT_EQ(installer.waitForExit(), status.status) << installer.standardError();
+    if (*status.message == '\0')
+        EXPECT_EQ(installer.standardError(), "");
+    else
+        EXPECT_TRUE(contains(installer.standardError(), status.message)) << installer.standardError();
+    expectNothingLeft();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExitStatus, SelfExtractingFileStatus,
+    ::testing::Values(
+        StatusCase{"InstalledWithZero", "exit 0\n", {}, nullptr, false, 0, ""},
+        StatusCase{"InstallProgramEndsWithFive", "exit 5\n", {}, nullptr, false, 5, ""},
+        StatusCase{"DamagedArchive", "", {}, damageAMembersData, false, 1,
+                   "The command did not complete successfully"},
+        StatusCase{"NoConfigurationFile", "", {}, renameTheConfiguration, false, 1,
+                   "The command did not complete successfully"},
+        StatusCase{"DriveDialogCancelled", "", {}, nullptr, true, 3, ""},
+        StatusCase{"UnknownOption", "", {"--frobnicate"}, nullptr, false, 2,
+                   "--frobnicate: not an option of this installer; try --help\n"},
+        StatusCase{"PlainWord", "", {"/P", "extra-arg"}, nullptr, false, 2,
+                   "extra-arg: not an option of this installer; try --help\n"}),
+    [](const ::testing::TestParamInfo<StatusCase> &info) { return std::string(info.param.name); });
+
+TEST_F(SelfExtractingFile, ArgumentsAfterTheEndOfOptionsReachTheInstallProgramWhole)
+{
+    buildProduct();
+    writeHostFile(product + "/install.sh",
+                  "#!/bin/sh\nreport=$1\nshift\nfor argument in \"$@\"; do printf '%s|' \"$argument\"; done >\"$report\"\n");
+    ASSERT_EQ(pack(), 0);
+    const std::vector<std::string> extra = {"two words", "a \"quoted\" word", "back\\slash", "end\\",
+                                            "\\\"", "",            "--help",        "/Z"};
+    std::vector<std::string> command = {setupPath, "--"};
+    command.insert(command.end(), extra.begin(), extra.end());
+
+    InstallerProcess installer(command, environment());
+    ASSERT_EQ(installer.waitForExit(), 0) << installer.standardError();
+    std::string expected;
+    for (const std::string &argument : extra)
+        expected += argument + "|";
+    EXPECT_EQ(readHostFile(reportPath), expected);
+    expectNothingLeft();
+}
+
+TEST_F(SelfExtractingFile, AFileWhosePathIsTooLongForTheInstallerIsRefusedByName)
+{
+    buildProduct();
+    const std::string deepFolder = folder + "/" + std::string(120, 'd') + "/" + std::string(120, 'e');
+    makeHostDirectories(deepFolder);
+    setupPath = deepFolder + "/setup.exe";
+    ASSERT_EQ(pack(), 0);
+
+    InstallerProcess installer({setupPath}, environment());
+    EXPECT_EQ(installer.waitForExit(), 1);
+    const std::string errors = installer.standardError();
+    EXPECT_TRUE(contains(errors, "The path of this file is longer than the 259 characters that the installer "
+                                 "can use:\n\n"))
+        << errors;
+    EXPECT_TRUE(contains(errors, std::string(120, 'E') + "\\SETUP.EXE") ||
+                contains(errors, std::string(120, 'e') + "\\setup.exe"))
+        << "the message names the file: " << errors;
+    EXPECT_FALSE(hostObjectExists(reportPath));
     expectNothingLeft();
 }
 

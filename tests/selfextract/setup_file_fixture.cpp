@@ -1,5 +1,6 @@
 #include "selfextract/setup_file_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
@@ -63,9 +64,11 @@ void SelfExtractingFile::buildProduct()
     }
     writeHostFile(product + "/README", "no dot in this name\n");
     productFiles.insert("README");
+    symlink("Folder 0/Sub", (product + "/Shortcut").c_str());
     const std::string script = product + "/install.sh";
     writeHostFile(script, "#!/bin/sh\n"
                           "{ echo \"zip=$TOLVANEZIPFILE\"; echo \"unzipper=$TOLVANEUNZIPPER\";\n"
+                          "  for link in $(find . -type l); do echo \"link=$link -> $(readlink $link)\"; done\n"
                           "  find . -type f | sed 's|^\\./||'; } >\"$1\"\n");
     chmod(script.c_str(), 0755);
     productFiles.insert("install.sh");
@@ -84,6 +87,21 @@ std::vector<std::string> SelfExtractingFile::environment() const
 {
     return {std::string("OS2_DRIVES=") + std::getenv("OS2_DRIVES"), "OS2_DISPLAY=headless",
             "TMPDIR=" + stubTemp};
+}
+
+void SelfExtractingFile::expectEveryFileInstalled() const
+{
+    std::set<std::string> reported = linesOf(readHostFile(reportPath));
+    EXPECT_TRUE(reported.count("zip=" + setupPath));
+    EXPECT_TRUE(reported.count("link=./Shortcut -> Folder 0/Sub"));
+    EXPECT_EQ(std::count_if(reported.begin(), reported.end(),
+                            [](const std::string &line) { return line.rfind("unzipper=", 0) == 0; }),
+              1);
+    std::set<std::string> installed;
+    for (const std::string &line : reported)
+        if (line.rfind("zip=", 0) != 0 && line.rfind("unzipper=", 0) != 0 && line.rfind("link=", 0) != 0)
+            installed.insert(line);
+    EXPECT_EQ(installed, productFiles);
 }
 
 void SelfExtractingFile::expectNothingLeft() const

@@ -27,6 +27,9 @@ protected:
     void buildProduct();
     int pack(const std::vector<std::string> &extraArguments = {});
     std::vector<std::string> environment() const;
+    // Every file of the product reached the install program, and the link
+    // arrived as a link.
+    void expectEveryFileInstalled() const;
     void expectNothingLeft() const;
 
     SimulatedDrives drives;

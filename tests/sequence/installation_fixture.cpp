@@ -40,7 +40,7 @@ void Installation::buildProduct(const std::string &config, const std::string &ex
         "  echo \"zipfile=$TOLVANEZIPFILE\"\n"
         "  echo \"unzipper=$TOLVANEUNZIPPER\"\n"
         "  [ -f \"$TOLVANEUNZIPPER\" ] && echo \"unzipper exists\"\n"
-        "  for argument in \"$@\"; do echo \"argument=$argument\"; done\n"
+        "  for argument in \"$@\"; do printf 'argument=%s\\n' \"$argument\"; done\n"
         "  ls -A | sort | sed 's/^/file=/'\n"
         "} >\"$report\"\n" +
         extraScriptLines;

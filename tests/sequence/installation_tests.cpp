@@ -69,6 +69,7 @@ struct FailureCase {
     const char *scriptLines;
     const char *expectedMessage; // nullptr: no message at all
     bool installProgramRuns;
+    int status;
 };
 
 class InstallationFailure : public Installation,
@@ -84,7 +85,7 @@ TEST_P(InstallationFailure, EndsWithItsOneMessageAndACleanDisk)
                      failure.scriptLines);
 
     InstallerProcess installer(command(), environment());
-    EXPECT_EQ(installer.waitForExit(), 0) << "a failed installation still ends with status 0";
+    EXPECT_EQ(installer.waitForExit(), failure.status);
     const std::string errors = installer.standardError();
     if (failure.expectedMessage == nullptr)
         EXPECT_EQ(errors, "");
@@ -98,15 +99,20 @@ INSTANTIATE_TEST_SUITE_P(
     Sequence, InstallationFailure,
     ::testing::Values(
         FailureCase{"NoConfigurationFile", nullptr, "",
-                    "The command did not complete successfully:\n\nUNZIP -pC ", false},
+                    "The command did not complete successfully:\n\nUNZIP -pC ", false, 1},
         FailureCase{"NoRunProgram", "TITLE=Product\n", "",
-                    "The format of the config file TOLVANE.CFG is incorrect", false},
+                    "The format of the config file TOLVANE.CFG is incorrect", false, 1},
         FailureCase{"ListingFindsNoMember", "RUNPROGRAM=install.sh\nUNZIPFILES=nothing*\n", "",
-                    "The command did not complete successfully:\n\nUNZIP -lC ", false},
+                    "The command did not complete successfully:\n\nUNZIP -lC ", false, 1},
         FailureCase{"InstallProgramMissing", "RUNPROGRAM=missing.sh\nUNZIPFILES=*\n", "",
-                    "The module that contributed to the failure is: ", false},
-        FailureCase{"InstallProgramEndsWithStatusOne", "+", "exit 1\n", nullptr, true},
-        FailureCase{"NoProgressDisplay", "+DISPLAYWORKING=NO\n", "", nullptr, true}),
+                    "The module that contributed to the failure is: ", false, 1},
+        FailureCase{"InstallProgramNotExecutable", "RUNPROGRAM=README\nUNZIPFILES=*\n", "",
+                    "The module that contributed to the failure is: ", false, 1},
+        FailureCase{"InstallProgramEndsWithStatusOne", "+", "exit 1\n", nullptr, true, 1},
+        FailureCase{"InstallProgramEndsWithStatusFive", "+", "exit 5\n", nullptr, true, 5},
+        FailureCase{"InstallProgramKilled", "+", "kill -KILL $$\n",
+                    "The process terminated abnormally:\n\ninstall.sh ", true, 1},
+        FailureCase{"NoProgressDisplay", "+DISPLAYWORKING=NO\n", "", nullptr, true, 0}),
     [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
 
 TEST_F(Installation, CancelledDriveDialogEndsWithoutAMessage)
@@ -115,8 +121,25 @@ TEST_F(Installation, CancelledDriveDialogEndsWithoutAMessage)
     InstallerProcess installer(
         command({"/P"}),
         environment({"OS2_AUTOMATION=" + automationScript({"wait Update List", "click Cancel"})}));
-    EXPECT_EQ(installer.waitForExit(), 0);
+    EXPECT_EQ(installer.waitForExit(), 3) << "a cancel ends with status 3";
     EXPECT_EQ(installer.standardError(), "");
+    EXPECT_FALSE(hostObjectExists(reportPath));
+    expectNothingLeft();
+}
+
+TEST_F(Installation, ADamagedArchiveEndsWithStatusOne)
+{
+    buildProduct(productConfig());
+    std::string archive = readHostFile(archivePath);
+    const size_t member = archive.find("read me\n");
+    ASSERT_NE(member, std::string::npos) << "the member is stored";
+    archive[member] = 'R';
+    writeHostFile(archivePath, archive);
+
+    InstallerProcess installer(command(), environment());
+    EXPECT_EQ(installer.waitForExit(), 1);
+    EXPECT_TRUE(contains(installer.standardError(), "The command did not complete successfully"))
+        << installer.standardError();
     EXPECT_FALSE(hostObjectExists(reportPath));
     expectNothingLeft();
 }
@@ -130,7 +153,7 @@ TEST_F(Installation, CancelConfirmedDuringExtractionEndsUnzipAndRunsNoInstallPro
          "wait Are you sure you want to cancel the installation program?", "click Yes",
          "wait The process terminated abnormally*", "click OK"});
     InstallerProcess installer(command(), environment({"OS2_AUTOMATION=" + script}));
-    EXPECT_EQ(installer.waitForExit(), 0);
+    EXPECT_EQ(installer.waitForExit(), 3) << "the user's cancel counts above the unzip's end";
     EXPECT_FALSE(hostObjectExists(reportPath)) << "no install program after a cancel";
     EXPECT_TRUE(contains(readLog(), "termination code = 3")) << installer.standardError();
     expectNothingLeft();
@@ -147,35 +170,119 @@ TEST_F(Installation, LogWithoutFileGoesToTheOriginalStandardOutput)
     EXPECT_TRUE(contains(output, "Starting program install.sh ")) << output;
 }
 
-TEST_F(Installation, LogFileIsOverwrittenFromItsStartWithoutTruncation)
+TEST_F(Installation, LogFileReplacesAnOlderLongerLog)
 {
     buildProduct(productConfig());
-    const std::string oldTail(200000, 'X');
-    writeHostFile(logPath, oldTail);
+    std::string oldLog;
+    for (int line = 0; line < 2000; line++)
+        oldLog += "a line of an older run\n";
+    writeHostFile(logPath, oldLog);
     InstallerProcess installer(command(), environment());
     ASSERT_EQ(installer.waitForExit(), 0);
     const std::string log = readLog();
     EXPECT_EQ(log.rfind("Length of UNZIP module = ", 0), 0u);
-    EXPECT_EQ(log.size(), oldTail.size()) << "the old tail stays behind the new text";
-    EXPECT_EQ(log.back(), 'X');
+    EXPECT_FALSE(contains(log, "a line of an older run")) << "no tail of the old log is left";
+    EXPECT_TRUE(contains(log, "removing directory C:\\TEMP"));
 }
 
-TEST_F(Installation, IgnoresArgumentsThatAreNotOptions)
+TEST_F(Installation, ASecondLogThatCannotBeOpenedMeansNoLog)
 {
+    // Drive Q: does not exist, so the second log's path cannot even be
+    // formed; the first log is not written either: the later option wins.
     buildProduct(productConfig());
-    InstallerProcess installer(command({"/", "/X", "-Q1", "setup"}), environment());
-    ASSERT_EQ(installer.waitForExit(), 0);
-    EXPECT_TRUE(hostObjectExists(reportPath));
+    InstallerProcess installer(command({"/LQ:\\NO\\SUCH.LOG"}), environment());
+    ASSERT_EQ(installer.waitForExit(), 0) << installer.standardError();
+    EXPECT_TRUE(contains(readReport(), "argument=two words\n"));
+    EXPECT_FALSE(hostObjectExists(logPath));
+    EXPECT_EQ(installer.standardOutput(), "");
+    EXPECT_EQ(installer.standardError(), "");
+    expectNothingLeft();
 }
+
+struct RefusedCommandLine {
+    const char *name;
+    std::vector<std::string> arguments; // after /U, /Z and /L; {long} is a 300-character path
+    std::string message;                // {long} as above
+};
+
+class RefusedArguments : public Installation,
+                         public ::testing::WithParamInterface<RefusedCommandLine> {};
+
+TEST_P(RefusedArguments, EndWithStatusTwoBeforeAnythingIsWritten)
+{
+    const RefusedCommandLine &refused = GetParam();
+    buildProduct(productConfig());
+    const std::string longPath = drives.outside(std::string(300, 'p') + ".zip");
+    auto expand = [&](std::string text) {
+        const size_t at = text.find("{long}");
+        return at == std::string::npos ? text : text.replace(at, 6, longPath);
+    };
+    std::vector<std::string> arguments;
+    for (const std::string &argument : refused.arguments)
+        arguments.push_back(expand(argument));
+
+    InstallerProcess installer(command(arguments), environment());
+    EXPECT_EQ(installer.waitForExit(), 2);
+    EXPECT_EQ(installer.standardError(), expand(refused.message) + "\n");
+    EXPECT_FALSE(hostObjectExists(reportPath)) << "nothing was installed";
+    EXPECT_FALSE(hostObjectExists(logPath)) << "not even the log was created";
+    expectNothingLeft();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, RefusedArguments,
+    ::testing::Values(
+        RefusedCommandLine{"PlainWord", {"setup"}, "setup: not an option of this installer; try --help"},
+        RefusedCommandLine{"SlashAlone", {"/"}, "/: not an option of this installer; try --help"},
+        RefusedCommandLine{"UnknownLetter", {"/X"}, "/X: not an option of this installer; try --help"},
+        RefusedCommandLine{"UnknownDashLetter", {"-Q1"}, "-Q1: not an option of this installer; try --help"},
+        RefusedCommandLine{"DashWord", {"-log"}, "-log: not an option of this installer; try --help"},
+        RefusedCommandLine{"LongOption", {"--target=/x"},
+                           "--target=/x: not an option of this installer; try --help"},
+        RefusedCommandLine{"AfterAGoodOption", {"/P", "--list"},
+                           "--list: not an option of this installer; try --help"},
+        RefusedCommandLine{"ArchiveWithoutValue", {"/Z"},
+                           "/Z: the option needs its value right after the letter, as in /ZFILE; try --help"},
+        RefusedCommandLine{"ArchivePathTooLong", {"/Z{long}"},
+                           "The path {long} is longer than the 259 characters that the installer can use"},
+        RefusedCommandLine{"UnzipPathTooLong", {"-u{long}"},
+                           "The path {long} is longer than the 259 characters that the installer can use"},
+        RefusedCommandLine{"ArgumentsAfterTheEndTooLong", {"--", std::string(600, 'a')},
+                           "The arguments after -- are longer than a program's command line can be: " +
+                               std::string(600, 'a') + " does not fit"}),
+    [](const ::testing::TestParamInfo<RefusedCommandLine> &info) { return std::string(info.param.name); });
 
 TEST_F(Installation, OptionZNeverTakesItsValueFromTheNextArgument)
 {
     buildProduct(productConfig());
     InstallerProcess installer({installerProgram(), "/U" + unzipPath, "/Z", archivePath},
                                environment());
-    EXPECT_EQ(installer.waitForExit(), 0);
-    EXPECT_TRUE(contains(installer.standardError(), "The command did not complete successfully"));
+    EXPECT_EQ(installer.waitForExit(), 2);
+    EXPECT_TRUE(contains(installer.standardError(), "/Z: the option needs its value"))
+        << installer.standardError();
     EXPECT_FALSE(hostObjectExists(reportPath));
+}
+
+TEST_F(Installation, ArgumentsAfterTheEndOfOptionsReachTheInstallProgramWhole)
+{
+    buildProduct(productConfig());
+    const std::vector<std::string> extra = {"plain",        "with blank",   "tab\there",
+                                            "quote\"inside", "\"",           "back\\slash",
+                                            "trailing\\",   "\\\"mixed\\\"", "two\\\\ \\\\",
+                                            "",             "/P",           "--"};
+    std::vector<std::string> arguments = {"--"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    InstallerProcess installer(command(arguments), environment());
+    ASSERT_EQ(installer.waitForExit(), 0) << installer.standardError();
+
+    std::string expected = "argument=two words\n";
+    for (const std::string &argument : extra)
+        expected += "argument=" + argument + "\n";
+    const std::string report = readReport();
+    const size_t first = report.find("argument=");
+    ASSERT_NE(first, std::string::npos) << report;
+    EXPECT_EQ(report.substr(first, report.find("\nfile=", first) + 1 - first), expected)
+        << "RUNPROGRAMARGS first, then each argument after -- as it was given";
 }
 
 TEST_F(Installation, OptionLettersAndValuesIgnoreCaseAndRelativeArchivesAreMadeAbsolute)
@@ -196,7 +303,7 @@ TEST_F(Installation, OptionPAlwaysAsksForTheDrive)
         InstallerProcess installer(
             command({option}),
             environment({"OS2_AUTOMATION=" + automationScript({"wait Update List", "click Cancel"})}));
-        EXPECT_EQ(installer.waitForExit(), 0) << option;
+        EXPECT_EQ(installer.waitForExit(), 3) << option;
         EXPECT_FALSE(hostObjectExists(reportPath)) << option;
     }
 }

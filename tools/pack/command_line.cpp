@@ -14,12 +14,16 @@ const char *const kUsage =
     "TOLVANE.CFG, or the options below write one.\n"
     "\n"
     "  -o, --output FILE         the file to write (outside PRODUCT_DIR)\n"
-    "      --run PROGRAM         the install program, relative to PRODUCT_DIR (RUNPROGRAM)\n"
+    "      --run PROGRAM         the install program, relative to PRODUCT_DIR (RUNPROGRAM);\n"
+    "                            it must be executable and its name without blanks\n"
     "      --args TEXT           its arguments (RUNPROGRAMARGS)\n"
     "      --title TEXT          the title of the installer's windows (TITLE)\n"
     "      --files PATTERN       the members to unpack (UNZIPFILES, default *)\n"
     "      --long-names          the product needs long file names (LONGNAMES=YES)\n"
     "      --no-progress         no progress window (DISPLAYWORKING=NO)\n"
+    "      --compress METHOD     store, deflate (the default) or bzip2\n"
+    "      --level N             compression level 0 (fastest) to 9 (smallest), for\n"
+    "                            deflate and bzip2; Zip's default is 6\n"
     "      --unzip PATH          the unzip program to carry (default /usr/bin/unzip)\n"
     "      --installer PATH      the installer program (default: tolvane beside this tool)\n"
     "      --dress PROGRAM       write only PROGRAM, dressed as an OS/2 module\n"
@@ -27,6 +31,13 @@ const char *const kUsage =
     "      --ne                  dress in NE form instead of LX\n"
     "  -h, --help                show this text\n"
     "  -V, --version             show the version\n"
+    "\n"
+    "Every file, folder and symbolic link of PRODUCT_DIR is packed, hidden ones\n"
+    "too; a symbolic link is stored as a link (one whose target is missing is\n"
+    "reported). The output is reproducible: the same product and options give the\n"
+    "same bytes. Members are stored in name order with their files' times (in UTC);\n"
+    "a TOLVANE.CFG that the options write takes the newest of them. When\n"
+    "SOURCE_DATE_EPOCH is set (seconds since 1970), no time is later than it.\n"
     "\n"
     "Exit status: 0 done, 1 the product or a file is wrong, 2 wrong usage.\n";
 
@@ -44,6 +55,8 @@ enum LongOnly {
     optDress,
     optModuleName,
     optNe,
+    optCompress,
+    optLevel,
 };
 
 const option kOptions[] = {
@@ -59,10 +72,30 @@ const option kOptions[] = {
     {"dress", required_argument, nullptr, optDress},
     {"module-name", required_argument, nullptr, optModuleName},
     {"ne", no_argument, nullptr, optNe},
+    {"compress", required_argument, nullptr, optCompress},
+    {"level", required_argument, nullptr, optLevel},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
+
+Compression compressionNamed(const std::string &name)
+{
+    if (name == "store")
+        return Compression::Store;
+    if (name == "deflate")
+        return Compression::Deflate;
+    if (name == "bzip2")
+        return Compression::Bzip2;
+    throw UsageError("--compress takes store, deflate or bzip2, not " + name);
+}
+
+int levelNamed(const std::string &text)
+{
+    if (text.size() != 1 || text[0] < '0' || text[0] > '9')
+        throw UsageError("--level takes a number from 0 to 9, not " + text);
+    return text[0] - '0';
+}
 
 } // namespace
 
@@ -86,6 +119,8 @@ CommandLine parseCommandLine(int argc, char *argv[])
         case optDress: line.action = Action::Dress; line.dressProgram = optarg; break;
         case optModuleName: line.moduleName = optarg; break;
         case optNe: line.neForm = true; break;
+        case optCompress: line.zip.compression = compressionNamed(optarg); break;
+        case optLevel: line.zip.level = levelNamed(optarg); break;
         case 'h': line.action = Action::Help; return line;
         case 'V': line.action = Action::Version; return line;
         case ':': throw UsageError(std::string("option ") + argv[optind - 1] + " needs a value");
@@ -94,6 +129,8 @@ CommandLine parseCommandLine(int argc, char *argv[])
     }
     if (line.output.empty())
         throw UsageError("no output file: give -o OUTPUT");
+    if (line.zip.compression == Compression::Store && line.zip.level)
+        throw UsageError("--level goes with --compress deflate or bzip2: store does not compress");
     if (line.action == Action::Dress) {
         if (line.moduleName.empty())
             throw UsageError("--dress needs --module-name");

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "zip_tool.h"
+
 namespace tolvane::pack {
 
 enum class Action { Pack, Dress, Help, Version };
@@ -22,6 +24,7 @@ struct CommandLine {
     std::optional<std::string> files;
     bool longNames = false;
     bool noProgress = false;
+    ZipOptions zip;
     // --dress
     std::string dressProgram;
     std::string moduleName;

@@ -1,13 +1,17 @@
 // tolvane-pack: writes a self-extracting installer, or one dressed module.
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "command_line.h"
 #include "dress.h"
+#include "member_times.h"
 #include "product.h"
 #include "product_config.h"
 #include "self_extractor.h"
@@ -29,7 +33,7 @@ public:
     {
         std::string pattern = (fs::temp_directory_path() / "tolvane-pack.XXXXXX").string();
         if (!mkdtemp(pattern.data()))
-            throw PackError("cannot create a scratch directory in " + fs::temp_directory_path().string());
+            throw systemError("cannot create a scratch directory in " + fs::temp_directory_path().string());
         path_ = pattern;
     }
     ~ScratchDirectory()
@@ -80,6 +84,60 @@ void warnAboutDefaultSelection(const Product &product)
         std::cerr << "  " << file << "\n";
 }
 
+void warnAboutDanglingLinks(const Product &product)
+{
+    for (const std::string &link : product.danglingLinks) {
+        std::error_code error;
+        const fs::path target = fs::read_symlink(fs::path(product.directory) / link, error);
+        std::cerr << "tolvane-pack: warning: the symbolic link " << link << " points to " << target.string()
+                  << ", which does not exist; it is packed as a link all the same\n";
+    }
+}
+
+void writeText(const fs::path &path, const std::string &text)
+{
+    std::ofstream output(path, std::ios::binary | std::ios::trunc);
+    output << text;
+    if (!output.flush())
+        throw systemError("cannot write " + path.string());
+}
+
+// A member's time: its file's modification time (a link's own), clamped to
+// SOURCE_DATE_EPOCH; the written TOLVANE.CFG takes the newest of them, so
+// that nothing in the archive depends on the moment of packing.
+class MemberTimes {
+public:
+    MemberTimes(const Product &product, bool configWritten)
+        : directory_(product.directory), latest_(sourceDateEpoch()), configWritten_(configWritten)
+    {
+        for (const std::string &entry : product.entries)
+            newest_ = std::max(newest_, ownTime(entry));
+    }
+
+    time_t operator()(std::string name) const
+    {
+        if (configWritten_ && name == kConfigFileName)
+            return newest_;
+        if (!name.empty() && name.back() == '/')
+            name.pop_back();
+        return ownTime(name);
+    }
+
+private:
+    time_t ownTime(const std::string &entry) const
+    {
+        struct stat status {};
+        if (lstat((fs::path(directory_) / entry).c_str(), &status) != 0)
+            throw systemError("cannot read the time of " + entry);
+        return clampedTime(status.st_mtime, latest_);
+    }
+
+    std::string directory_;
+    std::optional<time_t> latest_;
+    bool configWritten_;
+    time_t newest_ = 0;
+};
+
 void pack(const CommandLine &line)
 {
     const Product product = inspectProduct(line.productDirectory);
@@ -95,7 +153,7 @@ void pack(const CommandLine &line)
                             ": give either that file or the options that write one");
         settings = settingsFromOptions(line);
         writtenConfig = scratch.path() / kConfigFileName;
-        std::ofstream(writtenConfig) << writeConfig(settings);
+        writeText(writtenConfig, writeConfig(settings));
     } else {
         if (!product.configFile)
             throw PackError("the product has no TOLVANE.CFG; write one or give --run");
@@ -105,10 +163,14 @@ void pack(const CommandLine &line)
     if (!line.writesConfig() && !settings.unzipFiles)
         warnAboutDefaultSelection(product);
 
+    warnAboutDanglingLinks(product);
+
+    const MemberTimes memberTimes(product, !writtenConfig.empty());
     const std::string archive = (scratch.path() / "product.zip").string();
-    zipDirectory(product.directory, archive);
+    zipEntries(product.directory, product.entries, archive, line.zip);
     if (!writtenConfig.empty())
-        addToArchiveRoot(archive, writtenConfig.string());
+        addToArchiveRoot(archive, writtenConfig.string(), line.zip);
+    setMemberTimes(archive, std::cref(memberTimes));
 
     SelfExtractorParts parts;
     parts.installerProgram = line.installerProgram.empty() ? defaultInstaller() : line.installerProgram;
@@ -131,6 +193,9 @@ void dressOne(const CommandLine &line)
 
 int main(int argc, char *argv[])
 {
+    // A zip that ends early must not end the packer through its name list;
+    // its exit status says what went wrong.
+    signal(SIGPIPE, SIG_IGN);
     CommandLine line;
     try {
         line = parseCommandLine(argc, argv);

@@ -12,14 +12,17 @@ namespace tolvane::pack {
 
 struct Product {
     std::string directory;
-    std::vector<std::string> files;          // relative paths, sorted
+    std::vector<std::string> entries;        // everything to archive, relative, sorted: parents first
+    std::vector<std::string> files;          // the regular files and symbolic links among them
+    std::vector<std::string> danglingLinks;  // symbolic links whose target does not exist
     std::optional<std::string> configFile;   // relative path of TOLVANE.CFG, any case
 };
 
 Product inspectProduct(const std::string &directory);
 
-// Throws PackError when the install program is missing or not in the
-// product.
+// Throws PackError, naming the file and what to do, when the install
+// program is missing from the product, cannot be run, or has a blank in
+// its name (the installer takes RUNPROGRAM's first word only).
 void checkInstallProgram(const Product &product, const ConfigSettings &settings);
 
 // The files that UnZip's default selection "*.*" would leave in the archive:

@@ -24,6 +24,14 @@ std::string firstWord(const std::string &text)
     return text.substr(start, end - start);
 }
 
+std::string trimmed(const std::string &text)
+{
+    const size_t start = text.find_first_not_of(" \t");
+    if (start == std::string::npos)
+        return "";
+    return text.substr(start, text.find_last_not_of(" \t") + 1 - start);
+}
+
 bool keyIs(const std::string &key, const char *name)
 {
     return strcasecmp(key.c_str(), name) == 0;
@@ -49,8 +57,10 @@ void applyLine(ConfigSettings &settings, std::string line)
     const std::string word = firstWord(value);
 
     if (keyIs(key, "RUNPROGRAM")) {
-        if (!word.empty())
+        if (!word.empty()) {
             settings.runProgram = word;
+            settings.runProgramValue = trimmed(value);
+        }
     } else if (keyIs(key, "RUNPROGRAMARGS")) {
         settings.runProgramArgs = value;
     } else if (keyIs(key, "LONGNAMES")) {

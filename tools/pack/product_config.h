@@ -12,6 +12,7 @@ constexpr const char *kConfigFileName = "TOLVANE.CFG";
 
 struct ConfigSettings {
     std::string runProgram;                // first word of the last usable RUNPROGRAM
+    std::string runProgramValue;           // that line's whole value, without outer blanks
     std::optional<std::string> runProgramArgs;
     std::optional<std::string> title;
     std::optional<std::string> unzipFiles; // absent: the installer selects "*.*"

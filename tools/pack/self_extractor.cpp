@@ -23,7 +23,7 @@ std::vector<uint8_t> readFile(const std::string &path)
 {
     std::ifstream input(path, std::ios::binary);
     if (!input)
-        throw PackError("cannot read " + path);
+        throw systemError("cannot read " + path);
     return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
 }
 
@@ -82,13 +82,17 @@ void writeSelfExtractor(const SelfExtractorParts &parts, const std::string &outp
         output.write(reinterpret_cast<const char *>(installer.bytes.data()), installer.bytes.size());
         output.write(reinterpret_cast<const char *>(unzip.bytes.data()), unzip.bytes.size());
         output.write(reinterpret_cast<const char *>(archive.data()), archive.size());
-        if (!output.flush())
-            throw PackError("cannot write " + partial);
+        if (!output.flush()) {
+            const PackError error = systemError("cannot write " + partial);
+            std::remove(partial.c_str());
+            throw error;
+        }
     }
     chmod(partial.c_str(), 0755);
     if (std::rename(partial.c_str(), outputPath.c_str()) != 0) {
+        const PackError error = systemError("cannot write " + outputPath);
         std::remove(partial.c_str());
-        throw PackError("cannot write " + outputPath);
+        throw error;
     }
 }
 
