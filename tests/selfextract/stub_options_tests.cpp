@@ -75,6 +75,7 @@ TEST_P(StubOptions, AnswersEachOfItsOptionsItselfAndInstallsNothing)
     EXPECT_EQ(list.status, 0) << list.errors;
     std::map<std::string, uintmax_t> listed = listedSizes(list.output);
     EXPECT_EQ(listed.erase("TOLVANE.CFG"), 1u) << list.output;
+    EXPECT_EQ(listed.erase("Shortcut"), 1u) << "the symbolic link is listed too:\n" << list.output;
     std::map<std::string, uintmax_t> sizes;
     for (const std::string &file : productFiles)
         if (file != "TOLVANE.CFG")
