@@ -186,18 +186,35 @@ MRESULT EXPENTRY iconWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 // --- The dialog ------------------------------------------------------------
 
-// QWL_USER of the box: whether it has a Cancel button, which Escape and
-// WM_CLOSE press; a box without one ignores them.
+// QWL_USER of the box: the button that Escape and WM_CLOSE press, the one
+// that changes least (Cancel, else No); a box without either ignores them,
+// as a question that must be answered.
 MRESULT EXPENTRY messageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     if (msg == WM_COMMAND) {
         const USHORT id = SHORT1FROMMP(mp1);
-        const bool hasCancel = WinQueryWindowULong(hwnd, QWL_USER) != 0;
-        if (id != DID_CANCEL || hasCancel)
+        if (id != DID_CANCEL) {
             WinDismissDlg(hwnd, id);
+            return nullptr;
+        }
+        const ULONG escapeId = WinQueryWindowULong(hwnd, QWL_USER);
+        if (escapeId != 0)
+            WinDismissDlg(hwnd, escapeId);
         return nullptr;
     }
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+// Escape answers with Cancel where the box has it, else with No: the answer
+// that leaves things as they are. 0: the box has neither.
+ULONG escapeButtonId(const std::vector<Button> &buttons)
+{
+    for (const USHORT least : {USHORT(MBID_CANCEL), USHORT(MBID_NO)}) {
+        if (std::any_of(buttons.begin(), buttons.end(),
+                        [&](const Button &button) { return button.id == least; }))
+            return least;
+    }
+    return 0;
 }
 
 struct TextBlock {
@@ -264,9 +281,7 @@ HWND createBox(HWND owner, const std::string &text, const std::string &caption, 
     makeDialog(frame, messageBoxProc);
     // The title bar may have been made before the frame knew its text.
     WinSetWindowText(frame, caption.c_str());
-    const bool hasCancel = std::any_of(buttons.begin(), buttons.end(),
-                                       [](const Button &button) { return button.id == MBID_CANCEL; });
-    WinSetWindowULong(frame, QWL_USER, hasCancel);
+    WinSetWindowULong(frame, QWL_USER, escapeButtonId(buttons));
 
     const LONG bodyTop = border + 2 * margin + buttonHeight + bodyHeight;
     if (icon != MessageIcon::None) {

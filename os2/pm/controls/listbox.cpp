@@ -300,7 +300,10 @@ bool key(HWND hwnd, ListState &state, MPARAM mp1, MPARAM mp2)
     if (!handled || (flags & KC_KEYUP))
         return handled;
     if (virtualKey == VK_ENTER || virtualKey == VK_NEWLINE) {
-        notifyOwner(hwnd, LN_ENTER);
+        // Nothing chosen, nothing to confirm: the owner would take the
+        // notification for a choice of no entry.
+        if (state.selected != LIT_NONE)
+            notifyOwner(hwnd, LN_ENTER);
         return true;
     }
     if (state.count() == 0)
