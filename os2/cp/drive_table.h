@@ -47,12 +47,15 @@ DriveTable parseDriveTable(const std::string &text);
 // directory, then each further writable filesystem and the mounted media.
 DriveTable defaultDriveTable();
 
-// The process's table, read again whenever OS2_DRIVES has changed. With a
-// new table every drive's current directory starts over, and the current
+// The process's table, read again whenever OS2_DRIVES has changed; the
+// default table is built again when the host's mount table changed, so that
+// media mounted after start appear and those that went away disappear. With
+// a new table every drive's current directory starts over, and the current
 // drive becomes the one that holds the host's working directory.
 std::shared_ptr<const DriveTable> driveTable();
 
-// Reads OS2_DRIVES (or the host) again even when it has not changed.
+// Reads OS2_DRIVES (or the host) again even when it has not changed, and
+// watches the mounts of the namespace that the process is in now.
 void reloadDriveTable();
 
 // 0 when the drive exists and answers, else 15 (absent) or 21 (not ready).
