@@ -97,6 +97,11 @@ void waitUntilShown()
     chosen().backend->waitUntilShown();
 }
 
+void minimize(HWND topLevel)
+{
+    chosen().backend->minimize(topLevel);
+}
+
 bool nativeBackendBuilt()
 {
     return kNativeBackendBuilt;

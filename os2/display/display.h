@@ -20,6 +20,9 @@ struct TopLevelView {
     RECTL screenRect; // PM screen coordinates, origin at the lower left
     std::shared_ptr<const gpi::Surface> surface;
     std::string title;
+    // The frame's title bar in window coordinates, where a drag moves the
+    // window; empty when it has none.
+    RECTL titleBar{};
 };
 
 constexpr LONG kScreenWidth = 1024;
@@ -45,6 +48,10 @@ void windowsChanged();
 // once when headless), so that a picture of the real screen taken next shows
 // what a screenshot of the desktop shows. Never called by the display itself.
 void waitUntilShown();
+
+// Asks the display to minimise the top-level window's native window, as the
+// frame's minimise button does; headless has nothing to minimise into.
+void minimize(HWND topLevel);
 
 // Whether this build has a native window backend.
 bool nativeBackendBuilt();

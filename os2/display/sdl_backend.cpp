@@ -10,6 +10,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <thread>
+#include <vector>
 
 #include "display/display.h"
 #include "display/sdl_input.h"
@@ -47,6 +48,7 @@ public:
 
     void windowsChanged() override;
     void waitUntilShown() override;
+    void minimize(HWND topLevel) override;
 
 private:
     void run();
@@ -66,6 +68,7 @@ private:
     uint64_t shown_ = 0;     // announcements that are on the screen
     bool wakeupPending_ = false;
     bool stopping_ = false;
+    std::vector<HWND> toMinimize_;
 };
 
 bool SdlBackend::start(std::string &failure)
@@ -141,6 +144,13 @@ void SdlBackend::showChanges(sdl::NativeWindows &windows)
         if (announced == shown)
             continue;
         windows.showViews(pm::visibleTopLevels());
+        std::vector<HWND> toMinimize;
+        {
+            Lock lock(mutex_);
+            toMinimize.swap(toMinimize_);
+        }
+        for (HWND hwnd : toMinimize)
+            windows.minimize(hwnd);
         shown = announced;
         Lock lock(mutex_);
         shown_ = shown;
@@ -187,6 +197,15 @@ void SdlBackend::windowsChanged()
     announcement_.notify_one();
     if (wake)
         pushWakeup();
+}
+
+void SdlBackend::minimize(HWND topLevel)
+{
+    {
+        Lock lock(mutex_);
+        toMinimize_.push_back(topLevel);
+    }
+    windowsChanged();
 }
 
 void SdlBackend::waitUntilShown()

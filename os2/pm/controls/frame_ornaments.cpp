@@ -1,7 +1,8 @@
 #include "pm/controls/frame_ornaments.h"
 
-#include "cp/diagnostics.h"
+#include "display/display.h"
 #include "pm/controls/look.h"
+#include "pm/input.h"
 
 namespace os2::pm::controls {
 
@@ -42,11 +43,16 @@ MRESULT EXPENTRY frameOrnamentWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARA
         drawOrnament(painting.hps(), painting.window(), ornamentOf(hwnd));
         return MRFROMLONG(0);
     }
-    case WM_BUTTON1DOWN:
-        diagnostic(ornamentOf(hwnd) == Ornament::SystemMenu
-                       ? "WC_FRAME: the system menu is not supported"
-                       : "WC_FRAME: minimising is not supported");
+    case WM_BUTTON1DOWN: {
+        const HWND frame = WinQueryWindow(hwnd, QW_PARENT);
+        // With no menu to open, the system menu button does what the
+        // menu's Close does.
+        if (ornamentOf(hwnd) == Ornament::SystemMenu)
+            input::closeFrame(frame);
+        else
+            display::minimize(frame);
         return MRFROMLONG(TRUE);
+    }
     default:
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }

@@ -1,5 +1,6 @@
 // The dialog of the real-window tests, from a template registered with the
-// program's resources: a list box of three entries, a Show button that
+// program's resources: a frame with system menu, title bar and minimise
+// button, a list box of three entries, a Show button that
 // writes the choice into a text, OK (the default button) and Cancel.
 #pragma once
 
@@ -11,6 +12,9 @@
 namespace os2::test {
 
 inline const std::string kSampleTitle = "Display Check";
+// The module name that the program registers with its resources, and with it
+// a 16x16 icon.
+inline const char *const kSampleProgramName = "displaycheck";
 inline const char *const kSampleEntries[] = {"Alpha", "Beta", "Gamma"};
 // OK, or Enter or a double click on an entry, ends the dialog with this
 // plus the index of the selected entry.
