@@ -16,6 +16,8 @@ public:
     // Returns once everything announced before the call is on the screen.
     virtual void waitUntilShown() {}
     virtual void minimize(HWND) {}
+    // The whole-number scale of the display's screen.
+    virtual LONG scale() const { return 1; }
 };
 
 // Renders nothing by itself: the windows' pixels are there for screenshots

@@ -25,6 +25,7 @@ struct TopLevelView {
     RECTL titleBar{};
 };
 
+// PM's desktop at scale 1; it grows with the scale.
 constexpr LONG kScreenWidth = 1024;
 constexpr LONG kScreenHeight = 768;
 // PM's dark cyan (CLR_DARKCYAN), behind every window.
@@ -39,6 +40,21 @@ enum class Backend { Headless, Native };
 // otherwise headless without a word. PM calls it when it is first
 // initialised; later calls return the same choice.
 Backend startDisplay();
+
+// PM works in the display's device pixels: on a screen whose scale is above
+// 1 every window is drawn at the nearest whole-number scale, the system font
+// rendered at that size, so that the sizes PM hands to a program (font
+// metrics, dialog units, system values) are the ones it draws with. The
+// scale is OS2_SCALE when set, else what the display reports when it starts
+// (1 for headless); before the display starts, OS2_SCALE or 1.
+LONG scale();
+// Settles the scale when the display starts, from what it reports.
+void settleScale(LONG displayScale);
+// A display's fractional scale as the whole number nearest to it, at least 1.
+LONG nearestWholeScale(double scale);
+// PM's desktop in device pixels: 1024x768 times the scale.
+LONG screenWidth();
+LONG screenHeight();
 
 // Called by the windowing half after a visible top-level window was painted,
 // moved, shown, hidden or destroyed.

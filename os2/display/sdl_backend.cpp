@@ -49,6 +49,7 @@ public:
     void windowsChanged() override;
     void waitUntilShown() override;
     void minimize(HWND topLevel) override;
+    LONG scale() const override { return scale_; }
 
 private:
     void run();
@@ -60,6 +61,7 @@ private:
     std::promise<bool> opened_;
     std::string failure_; // why the display could not be opened
     Uint32 wakeupEvent_ = 0;
+    LONG scale_ = 1; // set before the display is reported open
 
     std::mutex mutex_;
     std::condition_variable announcement_;
@@ -109,6 +111,7 @@ void SdlBackend::run()
         opened_.set_value(false);
         return;
     }
+    scale_ = nearestWholeScale(sdl::desktopScale());
     opened_.set_value(true);
     {
         sdl::NativeWindows windows;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "cp/diagnostics.h"
-#include "display/sdl_x11_class.h"
+#include "display/sdl_x11_desktop.h"
 #include "pm/program_resources.h"
 
 namespace os2::display::sdl {
@@ -65,11 +65,16 @@ SDL_Surface *programIconSurface()
 NativeWindows::NativeWindows() : programName_(pm::programName())
 {
     programIcon_.reset(programIconSurface());
-    SDL_Rect screen;
-    if (SDL_GetDisplayBounds(0, &screen) != 0)
-        return;
-    desktopOrigin_ = {screen.x + std::max(0, (screen.w - static_cast<int>(kScreenWidth)) / 2),
-                      screen.y + std::max(0, (screen.h - static_cast<int>(kScreenHeight)) / 2)};
+    if (SDL_GetDisplayBounds(0, &screen_) != 0)
+        screen_ = {0, 0, 0, 0};
+}
+
+// Worked out when needed: the scale, and with it the desktop's size, is
+// settled only once the display has started.
+SDL_Point NativeWindows::desktopOrigin() const
+{
+    return {screen_.x + std::max(0, (screen_.w - static_cast<int>(screenWidth())) / 2),
+            screen_.y + std::max(0, (screen_.h - static_cast<int>(screenHeight())) / 2)};
 }
 
 void NativeWindows::showViews(const std::vector<TopLevelView> &views)
@@ -158,8 +163,9 @@ std::unique_ptr<NativeWindow> NativeWindows::create(const TopLevelView &view)
 
 SDL_Point NativeWindows::nativePosition(const RECTL &screenRect) const
 {
-    return {desktopOrigin_.x + screenRect.xLeft,
-            desktopOrigin_.y + static_cast<int>(kScreenHeight) - screenRect.yTop};
+    const SDL_Point desktop = desktopOrigin();
+    return {desktop.x + screenRect.xLeft,
+            desktop.y + static_cast<int>(screenHeight()) - screenRect.yTop};
 }
 
 void NativeWindows::place(NativeWindow &native, const RECTL &screenRect)
@@ -240,7 +246,8 @@ bool NativeWindows::followMove(Uint32 windowId, int x, int y, HWND &hwnd, POINTL
         return false;
     const LONG width = widthOf(native->screenRect);
     const LONG height = heightOf(native->screenRect);
-    origin = {x - desktopOrigin_.x, desktopOrigin_.y + static_cast<LONG>(kScreenHeight) - y - height};
+    const SDL_Point desktop = desktopOrigin();
+    origin = {x - desktop.x, desktop.y + screenHeight() - y - height};
     native->screenRect = {origin.x, origin.y, origin.x + width, origin.y + height};
     hwnd = native->hwnd;
     return true;

@@ -1,6 +1,6 @@
 // The native windows that show PM's visible top-level windows, one each,
-// kept in step with PM on the display thread. PM's desktop (1024x768, origin
-// at the lower left) lies centred on the real screen. The windows carry no
+// kept in step with PM on the display thread. PM's desktop (1024x768 times
+// the scale, origin at the lower left) lies centred on the real screen. The windows carry no
 // decorations of the window manager: PM's frame is the frame, and a drag of
 // its title bar moves the native window.
 #pragma once
@@ -68,7 +68,10 @@ private:
     bool upload(NativeWindow &native, const std::shared_ptr<const gpi::Surface> &surface);
     static void present(NativeWindow &native);
 
-    SDL_Point desktopOrigin_{0, 0}; // PM's top-left screen corner on the real screen
+    // PM's top-left screen corner on the real screen.
+    SDL_Point desktopOrigin() const;
+
+    SDL_Rect screen_{0, 0, 0, 0}; // the first real screen
     std::string programName_;       // the class of every window
     std::unique_ptr<SDL_Surface, void (*)(SDL_Surface *)> programIcon_{nullptr,
                                                                        SDL_FreeSurface};

@@ -24,8 +24,9 @@ void drawOrnament(HPS hps, const RECTL &rect, Ornament ornament)
     const LONG width = face.xRight - face.xLeft;
     const LONG height = face.yTop - face.yBottom;
     if (ornament == Ornament::SystemMenu) {
-        const LONG bottom = face.yBottom + height / 2 - 1;
-        look::fillRect(hps, {face.xLeft + width / 4, bottom, face.xRight - width / 4, bottom + 3},
+        const LONG bottom = face.yBottom + height / 2 - look::px(1);
+        look::fillRect(hps, {face.xLeft + width / 4, bottom, face.xRight - width / 4,
+                             bottom + look::px(3)},
                        look::kDarkShadow);
         return;
     }
