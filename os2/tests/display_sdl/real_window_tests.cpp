@@ -56,6 +56,8 @@ protected:
                 {"DISPLAY", server_->display()},
                 {"WAYLAND_DISPLAY", std::nullopt},
                 {"SDL_VIDEODRIVER", std::nullopt},
+                {"OS2_SCALE", std::nullopt},
+                {"GDK_SCALE", std::nullopt},
                 {"OS2_AUTOMATION", script},
                 {"OS2_AUTOMATION_TIMEOUT", "15"}};
     }
@@ -141,7 +143,7 @@ TEST_F(RealWindows, AScriptedRunShowsOnTheRealScreenWhatHeadlessRenders)
     const std::string headlessPath = scratch_.file("headless.png");
     const std::string screenPath = scratch_.file("screen.png");
     SampleDialogOptions options;
-    options.afterShow = [&] { captureBothScreens(headlessPath, screenPath); };
+    options.afterShow = [&](HWND) { captureBothScreens(headlessPath, screenPath); };
     ForkedProgram program([&] { return runDialog(options); }, onTheServer(script),
                           scratch_.file("report"));
 

@@ -10,9 +10,6 @@ namespace os2::test {
 namespace {
 
 constexpr ULONG kSampleDialog = 9101;
-constexpr ULONG kEntryList = 201;
-constexpr ULONG kChoiceText = 202;
-constexpr ULONG kShowButton = 203;
 constexpr ULONG kShown = WM_USER + 1;    // the dialog is on the screen
 constexpr ULONG kCaptured = WM_USER + 2; // afterShow has returned
 
@@ -86,7 +83,7 @@ void showChoice(HWND dialog, const SampleDialogOptions &options)
     if (!options.afterShow)
         return;
     std::thread([dialog, afterShow = options.afterShow] {
-        afterShow();
+        afterShow(dialog);
         WinPostMsg(dialog, kCaptured, nullptr, nullptr);
     }).detach();
 }

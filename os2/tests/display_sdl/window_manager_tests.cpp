@@ -13,7 +13,6 @@
 #include "display/display.h"
 #include "forked_program.h"
 #include "pm/controls/frame.h"
-#include "pm/controls/titlebar.h"
 #include "sample_dialog.h"
 #include "scratch_directory.h"
 #include "x_client.h"
@@ -25,6 +24,9 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kRunLimit = 40s;
+// Less than half the title row's height, which is the font's height and more,
+// and so less than half the square buttons' width.
+constexpr int kIntoTheTitleRow = 7;
 // ICCCM's WM_STATE of a minimised window.
 constexpr unsigned long kIconicState = 3;
 
@@ -71,6 +73,8 @@ protected:
                 {"DISPLAY", server_->display()},
                 {"WAYLAND_DISPLAY", std::nullopt},
                 {"SDL_VIDEODRIVER", std::nullopt},
+                {"OS2_SCALE", std::nullopt},
+                {"GDK_SCALE", std::nullopt},
                 {"OS2_AUTOMATION", std::nullopt}};
     }
 
@@ -82,12 +86,15 @@ protected:
         return window.value_or(XClient::Placement{});
     }
 
-    // A point of the frame's title row, `fromLeft` pixels from its left end.
+    // A point of the frame's title row, `fromLeft` pixels from its left end
+    // (negative: from its right end). Worked out without PM's font, which
+    // the programs would otherwise inherit at this process's scale.
     static std::pair<int, int> onTitleRow(const XClient::Placement &window, int fromLeft)
     {
         const int border = pm::controls::kDialogBorderWidth;
-        return {window.x + border + fromLeft,
-                window.y + border + pm::controls::titleBarHeight() / 2};
+        const int x = fromLeft >= 0 ? window.x + border + fromLeft
+                                    : window.x + window.width - border + fromLeft;
+        return {x, window.y + border + kIntoTheTitleRow};
     }
 
     static XvfbServer *server_;
@@ -157,10 +164,7 @@ TEST_F(UnderAWindowManager, TheMinimiseButtonMinimises)
     ForkedProgram program(runDialog, onTheServer(), scratch_.file("report"));
     const XClient::Placement window = waitForDialog(program);
     ASSERT_NE(window.window, 0u);
-    const int titleHeight = pm::controls::titleBarHeight();
-    const int rowWidth = window.width - 2 * pm::controls::kDialogBorderWidth;
-
-    const auto [minimizeX, minimizeY] = onTitleRow(window, rowWidth - titleHeight / 2);
+    const auto [minimizeX, minimizeY] = onTitleRow(window, -kIntoTheTitleRow);
     ASSERT_TRUE(client_.click(minimizeX, minimizeY));
     std::vector<unsigned long> state;
     for (auto deadline = std::chrono::steady_clock::now() + 10s;
@@ -181,11 +185,28 @@ TEST_F(UnderAWindowManager, TheSystemMenuButtonClosesAsTheMenusClose)
     ForkedProgram program(runDialog, onTheServer(), scratch_.file("report"));
     const XClient::Placement window = waitForDialog(program);
     ASSERT_NE(window.window, 0u);
-    const auto [x, y] = onTitleRow(window, pm::controls::titleBarHeight() / 2);
+    const auto [x, y] = onTitleRow(window, kIntoTheTitleRow);
     ASSERT_TRUE(client_.click(x, y));
     EXPECT_EQ(exitCode(program.wait(kRunLimit)), DID_CANCEL)
         << "a dialog takes the close for Cancel; the layer said: "
         << readFile(scratch_.file("report"));
+}
+
+TEST_F(UnderAWindowManager, TheDesktopsScaleMakesTheWindowLarger)
+{
+    std::optional<XClient::Placement> placements[2];
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE("GDK_SCALE=" + std::to_string(scale));
+        std::vector<EnvironmentSetting> environment = onTheServer();
+        environment.push_back({"GDK_SCALE", std::to_string(scale)});
+        ForkedProgram program(runDialog, environment, scratch_.file("report"));
+        placements[scale - 1] = client_.waitForWindow(kSampleTitle, program.pid(), 20s);
+        ASSERT_TRUE(placements[scale - 1]) << readFile(scratch_.file("report"));
+        ASSERT_TRUE(client_.requestClose(placements[scale - 1]->window));
+        EXPECT_EQ(exitCode(program.wait(kRunLimit)), DID_CANCEL);
+    }
+    EXPECT_NEAR(placements[1]->width, 2 * placements[0]->width, 2);
+    EXPECT_NEAR(placements[1]->height, 2 * placements[0]->height, 2);
 }
 
 int askToCancel()
