@@ -68,8 +68,15 @@ USHORT virtualKeyOf(SDL_Keycode key)
     }
 }
 
-void keyPressed(const SDL_KeyboardEvent &event)
+void keyPressed(const SDL_KeyboardEvent &event, NativeWindows &windows)
 {
+    // Alt+F4 closes the window, as the window manager's key does where one
+    // runs (it then never reaches the window) and PM's does.
+    if (event.keysym.sym == SDLK_F4 && (event.keysym.mod & KMOD_ALT)) {
+        if (const NativeWindow *native = windows.find(event.windowID); native && !event.repeat)
+            pm::input::closeFrame(native->hwnd);
+        return;
+    }
     const USHORT virtualKey = virtualKeyOf(event.keysym.sym);
     if (virtualKey == 0)
         return;
@@ -117,7 +124,7 @@ void handleEvent(const SDL_Event &event, NativeWindows &windows)
         mouseButton(event.button, windows);
         break;
     case SDL_KEYDOWN:
-        keyPressed(event.key);
+        keyPressed(event.key, windows);
         break;
     case SDL_WINDOWEVENT:
         windowEvent(event.window, windows);

@@ -229,6 +229,21 @@ TEST_F(RealWindows, TheCloseButtonIsCancel)
     }
 }
 
+TEST_F(RealWindows, AltF4ClosesTheWindowWithoutAWindowManager)
+{
+    XClient client(server_->display());
+    if (!client.makesInput())
+        GTEST_SKIP() << "the X server takes no made-up input (XTest): " << client.failure();
+    ForkedProgram program([] { return runDialog({}); }, onTheServer(), scratch_.file("report"));
+    const auto window = client.waitForWindow(kSampleTitle, program.pid(), 20s);
+    ASSERT_TRUE(window) << readFile(scratch_.file("report"));
+    ASSERT_TRUE(client.giveFocus(window->window));
+    ASSERT_TRUE(client.pressKey("F4", "Alt_L"));
+    EXPECT_EQ(exitCode(program.wait(kRunLimit)), DID_CANCEL)
+        << "Alt+F4 is the frame's Close, which a dialog takes for Cancel; the layer said: "
+        << readFile(scratch_.file("report"));
+}
+
 struct SignalCase {
     const char *sentence;
     int signal;

@@ -231,6 +231,8 @@ TEST_F(UnderAWindowManager, EscapeAndTheCloseButtonAnswerTheCancelQuestionNo)
         {"Escape", [](XClient &client, unsigned long) { return client.pressKey("Escape"); }},
         {"the window manager's close",
          [](XClient &client, unsigned long window) { return client.requestClose(window); }},
+        {"Alt+F4, the window manager's key",
+         [](XClient &client, unsigned long) { return client.pressKey("F4", "Alt_L"); }},
     };
     for (const AnswerCase &answer : cases) {
         SCOPED_TRACE(answer.sentence);

@@ -332,17 +332,22 @@ bool XClient::drag(int fromX, int fromY, int toX, int toY)
     return true;
 }
 
-bool XClient::pressKey(const char *keyName)
+bool XClient::pressKey(const char *keyName, const char *modifier)
 {
     Library &x = *library_;
     if (!display_ || !x.fakeMotion)
         return false;
     Display *display = static_cast<Display *>(display_);
     const KeyCode code = x.keysymToKeycode(display, x.stringToKeysym(keyName));
-    if (code == 0)
+    const KeyCode held = modifier ? x.keysymToKeycode(display, x.stringToKeysym(modifier)) : 0;
+    if (code == 0 || (modifier && held == 0))
         return false;
+    if (held)
+        x.fakeKey(display, held, True, CurrentTime);
     x.fakeKey(display, code, True, CurrentTime);
     x.fakeKey(display, code, False, CurrentTime);
+    if (held)
+        x.fakeKey(display, held, False, CurrentTime);
     x.sync(display, False);
     return true;
 }
@@ -409,7 +414,7 @@ bool XClient::click(int, int)
 {
     return false;
 }
-bool XClient::pressKey(const char *)
+bool XClient::pressKey(const char *, const char *)
 {
     return false;
 }

@@ -56,7 +56,8 @@ public:
     bool makesInput() const;
     // Real input through XTest, in screen coordinates; false without XTest.
     bool click(int x, int y);
-    bool pressKey(const char *keyName); // an X key name: "Down", "Return"
+    // An X key name: "Down", "Return"; with a modifier ("Alt_L") held down.
+    bool pressKey(const char *keyName, const char *modifier = nullptr);
     // Button 1 pressed at one point, the pointer moved in steps to another,
     // and released there.
     bool drag(int fromX, int fromY, int toX, int toY);
