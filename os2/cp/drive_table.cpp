@@ -263,6 +263,14 @@ bool sameTable(const DriveTable &a, const DriveTable &b)
     return std::equal(a.drives.begin(), a.drives.end(), b.drives.begin(), sameDrive);
 }
 
+// The mount namespace the process is in: a process that enters another one
+// (unshare) sees other mounts.
+ino_t mountNamespace()
+{
+    struct stat status {};
+    return stat("/proc/self/ns/mnt", &status) == 0 ? status.st_ino : 0;
+}
+
 // Tells whether the host's mount table changed since the last question: the
 // kernel marks an open mountinfo file with POLLPRI when a filesystem is
 // mounted or unmounted, so a query costs one poll() and no reading.
@@ -274,6 +282,7 @@ public:
         if (fd_ >= 0)
             close(fd_);
         fd_ = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+        namespace_ = mountNamespace();
     }
 
     // True after a change, and always where mountinfo cannot be watched.
@@ -281,12 +290,17 @@ public:
     {
         if (fd_ < 0)
             return true;
+        if (mountNamespace() != namespace_) {
+            restart();
+            return true;
+        }
         pollfd watched{fd_, POLLPRI, 0};
         return poll(&watched, 1, 0) > 0 && (watched.revents & (POLLPRI | POLLERR));
     }
 
 private:
     int fd_ = -1;
+    ino_t namespace_ = 0;
 };
 
 // Never destroyed: the exit list runs clean-up code that still needs the

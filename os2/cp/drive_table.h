@@ -54,8 +54,7 @@ DriveTable defaultDriveTable();
 // drive becomes the one that holds the host's working directory.
 std::shared_ptr<const DriveTable> driveTable();
 
-// Reads OS2_DRIVES (or the host) again even when it has not changed, and
-// watches the mounts of the namespace that the process is in now.
+// Reads OS2_DRIVES (or the host) again even when it has not changed.
 void reloadDriveTable();
 
 // 0 when the drive exists and answers, else 15 (absent) or 21 (not ready).

@@ -253,8 +253,6 @@ TEST_F(DriveTableTest, TheDefaultTableFollowsTheHostsMounts)
         unsetenv("OS2_DRIVES");
         setenv("TMPDIR", temporary.c_str(), 1);
         setenv("HOME", home.c_str(), 1);
-        // The table of the parent watched the parent's mounts.
-        reloadDriveTable();
         const auto before = driveTable();
         if (driveBoundTo(*before, home) >= 0)
             _exit(kListedBeforeTheMount);
