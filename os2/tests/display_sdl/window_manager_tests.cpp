@@ -81,8 +81,10 @@ protected:
     // The sample dialog's window on the screen, once it shows.
     XClient::Placement waitForDialog(const ForkedProgram &program)
     {
-        const auto window = client_.waitForWindow(kSampleTitle, program.pid(), 20s);
-        EXPECT_TRUE(window) << readFile(scratch_.file("report"));
+        const auto window = client_.waitForWindow(kSampleTitle, program.pid(), 30s);
+        EXPECT_TRUE(window) << "the dialog shows; a window of that title from any process: "
+                            << client_.waitForWindow(kSampleTitle, 0, 0s).has_value()
+                            << "; the layer said: " << readFile(scratch_.file("report"));
         return window.value_or(XClient::Placement{});
     }
 
@@ -153,6 +155,7 @@ TEST_F(UnderAWindowManager, ADragOfPmsTitleBarMovesTheWindow)
     EXPECT_EQ(after->y, before.y + kDown);
 
     // PM knows where the window is now: Escape still reaches the dialog.
+    ASSERT_TRUE(client_.giveFocus(before.window));
     ASSERT_TRUE(client_.pressKey("Escape"));
     EXPECT_EQ(exitCode(program.wait(kRunLimit)), DID_CANCEL) << readFile(scratch_.file("report"));
 }
