@@ -47,6 +47,9 @@ protected:
         for (auto deadline = std::chrono::steady_clock::now() + 10s;
              !client.windowManagerRuns() && std::chrono::steady_clock::now() < deadline;)
             std::this_thread::sleep_for(20ms);
+        // A window shown while openbox is still starting may never be mapped,
+        // and SDL waits for that without end.
+        managing_ = client.waitUntilWindowsAreManaged(10s);
     }
     static void TearDownTestSuite()
     {
@@ -64,7 +67,7 @@ protected:
             GTEST_SKIP() << "no X server for the window manager tests: " << server_->failure();
         if (!windowManager_)
             GTEST_SKIP() << "openbox is not installed (package openbox)";
-        ASSERT_TRUE(client_.windowManagerRuns()) << "openbox manages the screen";
+        ASSERT_TRUE(managing_) << "openbox manages the screen";
     }
 
     static std::vector<EnvironmentSetting> onTheServer()
@@ -101,12 +104,14 @@ protected:
 
     static XvfbServer *server_;
     static ForkedProgram *windowManager_;
+    static bool managing_;
     ScratchDirectory scratch_;
     XClient client_{server_ ? server_->display() : ""};
 };
 
 XvfbServer *UnderAWindowManager::server_ = nullptr;
 ForkedProgram *UnderAWindowManager::windowManager_ = nullptr;
+bool UnderAWindowManager::managing_ = false;
 
 int runDialog()
 {

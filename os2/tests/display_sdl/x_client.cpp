@@ -38,6 +38,9 @@ struct XClient::Library {
     decltype(&XStringToKeysym) stringToKeysym = nullptr;
     decltype(&XKeysymToKeycode) keysymToKeycode = nullptr;
     decltype(&XTranslateCoordinates) translateCoordinates = nullptr;
+    decltype(&XCreateSimpleWindow) createSimpleWindow = nullptr;
+    decltype(&XMapWindow) mapWindow = nullptr;
+    decltype(&XDestroyWindow) destroyWindow = nullptr;
     ExtensionQuery queryExtension = nullptr;
     FakeMotion fakeMotion = nullptr;
     FakeButton fakeButton = nullptr;
@@ -84,7 +87,9 @@ XClient::XClient(const std::string &displayName)
         find(x.x11, "XKeysymToKeycode", x.keysymToKeycode) &&
         find(x.x11, "XSetErrorHandler", x.setErrorHandler) &&
         find(x.x11, "XGetWindowProperty", x.getWindowProperty) &&
-        find(x.x11, "XTranslateCoordinates", x.translateCoordinates);
+        find(x.x11, "XTranslateCoordinates", x.translateCoordinates) &&
+        find(x.x11, "XCreateSimpleWindow", x.createSimpleWindow) &&
+        find(x.x11, "XMapWindow", x.mapWindow) && find(x.x11, "XDestroyWindow", x.destroyWindow);
     if (!complete) {
         failure_ = "Xlib (libX11.so.6) cannot be loaded";
         return;
@@ -249,6 +254,34 @@ bool XClient::windowManagerRuns()
     return !numbers(library_->rootWindow(display), "_NET_SUPPORTING_WM_CHECK").empty();
 }
 
+// A window manager announces itself before it maps the windows that ask to
+// be shown, and openbox passes over a window that asks while it is still
+// starting; a window of the test's own that it maps shows that it is ready.
+bool XClient::waitUntilWindowsAreManaged(std::chrono::milliseconds limit)
+{
+    if (!windowManagerRuns())
+        return false;
+    Library &x = *library_;
+    Display *display = static_cast<Display *>(display_);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool managed = false;
+    while (!managed && std::chrono::steady_clock::now() < deadline) {
+        const Window probe =
+            x.createSimpleWindow(display, x.rootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+        x.mapWindow(display, probe);
+        x.sync(display, False);
+        for (int look = 0; look < 25 && !managed; ++look) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            XWindowAttributes attributes;
+            managed = x.windowAttributes(display, probe, &attributes) &&
+                      attributes.map_state == IsViewable;
+        }
+        x.destroyWindow(display, probe);
+        x.sync(display, False);
+    }
+    return managed;
+}
+
 std::optional<XClient::Placement> XClient::waitForWindow(const std::string &title, pid_t owner,
                                                          std::chrono::milliseconds limit)
 {
@@ -390,6 +423,10 @@ std::string XClient::windowClass(unsigned long)
     return "";
 }
 bool XClient::windowManagerRuns()
+{
+    return false;
+}
+bool XClient::waitUntilWindowsAreManaged(std::chrono::milliseconds)
 {
     return false;
 }

@@ -46,6 +46,8 @@ public:
     std::string windowClass(unsigned long window);
     // Whether a window manager runs (_NET_SUPPORTING_WM_CHECK on the root).
     bool windowManagerRuns();
+    // Waits until a window manager runs and maps the windows that are shown.
+    bool waitUntilWindowsAreManaged(std::chrono::milliseconds limit);
 
     // WM_DELETE_WINDOW, as a window manager sends it for the close button.
     bool requestClose(unsigned long window);
