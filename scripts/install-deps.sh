@@ -7,7 +7,7 @@ packages="
   build-essential cmake ninja-build pkg-config
   libgtest-dev googletest
   libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
-  libsdl2-dev xvfb xauth x11-apps libxtst6 imagemagick
+  libsdl2-dev xvfb xauth x11-apps libxtst6 imagemagick openbox
   unzip zip busybox zsh
   locales
   clang libclang-rt-14-dev

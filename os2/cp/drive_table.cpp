@@ -4,10 +4,13 @@
 #include "cp/diagnostics.h"
 #include "cp/host_mounts.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
 #include <mutex>
+#include <poll.h>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -247,12 +250,66 @@ std::shared_ptr<const DriveTable> loadDriveTable(const std::optional<std::string
     return std::make_shared<const DriveTable>(defaultDriveTable());
 }
 
+bool sameDrive(const Drive &a, const Drive &b)
+{
+    return a.bound == b.bound && a.root == b.root && a.attachType == b.attachType &&
+           a.driverName == b.driverName && a.removable == b.removable && a.ready == b.ready &&
+           a.readOnly == b.readOnly && a.inDriveMap == b.inDriveMap &&
+           a.simulatedFreeBytes == b.simulatedFreeBytes;
+}
+
+bool sameTable(const DriveTable &a, const DriveTable &b)
+{
+    return std::equal(a.drives.begin(), a.drives.end(), b.drives.begin(), sameDrive);
+}
+
+// The mount namespace the process is in: a process that enters another one
+// (unshare) sees other mounts.
+ino_t mountNamespace()
+{
+    struct stat status {};
+    return stat("/proc/self/ns/mnt", &status) == 0 ? status.st_ino : 0;
+}
+
+// Tells whether the host's mount table changed since the last question: the
+// kernel marks an open mountinfo file with POLLPRI when a filesystem is
+// mounted or unmounted, so a query costs one poll() and no reading.
+class MountWatch {
+public:
+    // Watches from now on, the mount namespace that the process is in now.
+    void restart()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+        fd_ = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+        namespace_ = mountNamespace();
+    }
+
+    // True after a change, and always where mountinfo cannot be watched.
+    bool changed()
+    {
+        if (fd_ < 0)
+            return true;
+        if (mountNamespace() != namespace_) {
+            restart();
+            return true;
+        }
+        pollfd watched{fd_, POLLPRI, 0};
+        return poll(&watched, 1, 0) > 0 && (watched.revents & (POLLPRI | POLLERR));
+    }
+
+private:
+    int fd_ = -1;
+    ino_t namespace_ = 0;
+};
+
 // Never destroyed: the exit list runs clean-up code that still needs the
 // table after static objects would have been destroyed.
 struct TableHolder {
     std::mutex mutex;
     std::shared_ptr<const DriveTable> table;
     std::optional<std::string> source; // the OS2_DRIVES it was built from
+    MountWatch mounts;                 // for the default table
 };
 
 TableHolder &holder()
@@ -270,8 +327,16 @@ std::shared_ptr<const DriveTable> driveTable()
     std::lock_guard<std::mutex> lock(tables.mutex);
     // A program (a test, typically) that sets OS2_DRIVES gets its table.
     if (!tables.table || tables.source != configured) {
+        tables.mounts.restart(); // what is mounted now is in the new table
         tables.table = loadDriveTable(configured);
         tables.source = configured;
+    } else if (!configured && tables.mounts.changed()) {
+        // The default table follows the host's mounts. A change that leaves
+        // every drive as it was keeps the table, and with it each drive's
+        // current directory.
+        auto rebuilt = loadDriveTable(configured);
+        if (!sameTable(*rebuilt, *tables.table))
+            tables.table = std::move(rebuilt);
     }
     return tables.table;
 }
@@ -282,6 +347,7 @@ void reloadDriveTable()
         TableHolder &tables = holder();
         const std::optional<std::string> configured = configuredTable();
         std::lock_guard<std::mutex> lock(tables.mutex);
+        tables.mounts.restart();
         tables.table = loadDriveTable(configured);
         tables.source = configured;
     }

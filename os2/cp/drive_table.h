@@ -47,8 +47,10 @@ DriveTable parseDriveTable(const std::string &text);
 // directory, then each further writable filesystem and the mounted media.
 DriveTable defaultDriveTable();
 
-// The process's table, read again whenever OS2_DRIVES has changed. With a
-// new table every drive's current directory starts over, and the current
+// The process's table, read again whenever OS2_DRIVES has changed; the
+// default table is built again when the host's mount table changed, so that
+// media mounted after start appear and those that went away disappear. With
+// a new table every drive's current directory starts over, and the current
 // drive becomes the one that holds the host's working directory.
 std::shared_ptr<const DriveTable> driveTable();
 

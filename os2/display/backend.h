@@ -3,6 +3,8 @@
 // calls that the automation uses; clipping and text never live here.
 #pragma once
 
+#include <os2.h>
+
 #include <memory>
 
 namespace os2::display {
@@ -13,6 +15,9 @@ public:
     virtual void windowsChanged() = 0;
     // Returns once everything announced before the call is on the screen.
     virtual void waitUntilShown() {}
+    virtual void minimize(HWND) {}
+    // The whole-number scale of the display's screen.
+    virtual LONG scale() const { return 1; }
 };
 
 // Renders nothing by itself: the windows' pixels are there for screenshots

@@ -76,7 +76,11 @@ ChosenBackend choose()
 // while the program ends, and the native windows go with the process.
 const ChosenBackend &chosen()
 {
-    static const ChosenBackend *backend = new ChosenBackend(choose());
+    static const ChosenBackend *backend = [] {
+        auto *made = new ChosenBackend(choose());
+        settleScale(made->backend->scale());
+        return made;
+    }();
     return *backend;
 }
 
@@ -95,6 +99,11 @@ void windowsChanged()
 void waitUntilShown()
 {
     chosen().backend->waitUntilShown();
+}
+
+void minimize(HWND topLevel)
+{
+    chosen().backend->minimize(topLevel);
 }
 
 bool nativeBackendBuilt()

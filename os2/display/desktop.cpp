@@ -7,7 +7,9 @@ namespace os2::display {
 gpi::Surface composeDesktop(const std::vector<TopLevelView> &views)
 {
     constexpr uint32_t kOpaque = 0xFF000000;
-    gpi::Surface desktop(kScreenWidth, kScreenHeight, kOpaque | kDesktopColor);
+    const LONG screenWidth = display::screenWidth();
+    const LONG screenHeight = display::screenHeight();
+    gpi::Surface desktop(screenWidth, screenHeight, kOpaque | kDesktopColor);
     for (const TopLevelView &view : views) {
         if (!view.surface)
             continue;
@@ -17,8 +19,8 @@ gpi::Surface composeDesktop(const std::vector<TopLevelView> &views)
         const LONG height = std::min(window.height, at.yTop - at.yBottom);
         const LONG left = std::max<LONG>(0, -at.xLeft);
         const LONG bottom = std::max<LONG>(0, -at.yBottom);
-        const LONG right = std::min(width, kScreenWidth - at.xLeft);
-        const LONG top = std::min(height, kScreenHeight - at.yBottom);
+        const LONG right = std::min(width, screenWidth - at.xLeft);
+        const LONG top = std::min(height, screenHeight - at.yBottom);
         for (LONG y = bottom; y < top; ++y)
             for (LONG x = left; x < right; ++x)
                 desktop.pixel(at.xLeft + x, at.yBottom + y) = kOpaque | window.pixel(x, y);

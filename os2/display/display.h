@@ -20,8 +20,12 @@ struct TopLevelView {
     RECTL screenRect; // PM screen coordinates, origin at the lower left
     std::shared_ptr<const gpi::Surface> surface;
     std::string title;
+    // The frame's title bar in window coordinates, where a drag moves the
+    // window; empty when it has none.
+    RECTL titleBar{};
 };
 
+// PM's desktop at scale 1; it grows with the scale.
 constexpr LONG kScreenWidth = 1024;
 constexpr LONG kScreenHeight = 768;
 // PM's dark cyan (CLR_DARKCYAN), behind every window.
@@ -37,6 +41,21 @@ enum class Backend { Headless, Native };
 // initialised; later calls return the same choice.
 Backend startDisplay();
 
+// PM works in the display's device pixels: on a screen whose scale is above
+// 1 every window is drawn at the nearest whole-number scale, the system font
+// rendered at that size, so that the sizes PM hands to a program (font
+// metrics, dialog units, system values) are the ones it draws with. The
+// scale is OS2_SCALE when set, else what the display reports when it starts
+// (1 for headless); before the display starts, OS2_SCALE or 1.
+LONG scale();
+// Settles the scale when the display starts, from what it reports.
+void settleScale(LONG displayScale);
+// A display's fractional scale as the whole number nearest to it, at least 1.
+LONG nearestWholeScale(double scale);
+// PM's desktop in device pixels: 1024x768 times the scale.
+LONG screenWidth();
+LONG screenHeight();
+
 // Called by the windowing half after a visible top-level window was painted,
 // moved, shown, hidden or destroyed.
 void windowsChanged();
@@ -45,6 +64,10 @@ void windowsChanged();
 // once when headless), so that a picture of the real screen taken next shows
 // what a screenshot of the desktop shows. Never called by the display itself.
 void waitUntilShown();
+
+// Asks the display to minimise the top-level window's native window, as the
+// frame's minimise button does; headless has nothing to minimise into.
+void minimize(HWND topLevel);
 
 // Whether this build has a native window backend.
 bool nativeBackendBuilt();

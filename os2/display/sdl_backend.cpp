@@ -10,6 +10,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <thread>
+#include <vector>
 
 #include "display/display.h"
 #include "display/sdl_input.h"
@@ -47,6 +48,8 @@ public:
 
     void windowsChanged() override;
     void waitUntilShown() override;
+    void minimize(HWND topLevel) override;
+    LONG scale() const override { return scale_; }
 
 private:
     void run();
@@ -58,6 +61,7 @@ private:
     std::promise<bool> opened_;
     std::string failure_; // why the display could not be opened
     Uint32 wakeupEvent_ = 0;
+    LONG scale_ = 1; // set before the display is reported open
 
     std::mutex mutex_;
     std::condition_variable announcement_;
@@ -66,6 +70,7 @@ private:
     uint64_t shown_ = 0;     // announcements that are on the screen
     bool wakeupPending_ = false;
     bool stopping_ = false;
+    std::vector<HWND> toMinimize_;
 };
 
 bool SdlBackend::start(std::string &failure)
@@ -106,6 +111,7 @@ void SdlBackend::run()
         opened_.set_value(false);
         return;
     }
+    scale_ = nearestWholeScale(sdl::desktopScale());
     opened_.set_value(true);
     {
         sdl::NativeWindows windows;
@@ -141,6 +147,13 @@ void SdlBackend::showChanges(sdl::NativeWindows &windows)
         if (announced == shown)
             continue;
         windows.showViews(pm::visibleTopLevels());
+        std::vector<HWND> toMinimize;
+        {
+            Lock lock(mutex_);
+            toMinimize.swap(toMinimize_);
+        }
+        for (HWND hwnd : toMinimize)
+            windows.minimize(hwnd);
         shown = announced;
         Lock lock(mutex_);
         shown_ = shown;
@@ -187,6 +200,15 @@ void SdlBackend::windowsChanged()
     announcement_.notify_one();
     if (wake)
         pushWakeup();
+}
+
+void SdlBackend::minimize(HWND topLevel)
+{
+    {
+        Lock lock(mutex_);
+        toMinimize_.push_back(topLevel);
+    }
+    windowsChanged();
 }
 
 void SdlBackend::waitUntilShown()

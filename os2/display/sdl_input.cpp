@@ -68,25 +68,21 @@ USHORT virtualKeyOf(SDL_Keycode key)
     }
 }
 
-void keyPressed(const SDL_KeyboardEvent &event)
+void keyPressed(const SDL_KeyboardEvent &event, NativeWindows &windows)
 {
+    // Alt+F4 closes the window, as the window manager's key does where one
+    // runs (it then never reaches the window) and PM's does.
+    if (event.keysym.sym == SDLK_F4 && (event.keysym.mod & KMOD_ALT)) {
+        if (const NativeWindow *native = windows.find(event.windowID); native && !event.repeat)
+            pm::input::closeFrame(native->hwnd);
+        return;
+    }
     const USHORT virtualKey = virtualKeyOf(event.keysym.sym);
     if (virtualKey == 0)
         return;
     const auto shift =
         (event.keysym.mod & KMOD_SHIFT) ? pm::input::Shift::Down : pm::input::Shift::Up;
     pm::input::virtualKey(virtualKey, shift);
-}
-
-// What the Close command of a frame's system menu does in PM: WM_CLOSE to
-// the frame's client, or to the frame itself when it has none. A dialog
-// turns it into Cancel; a disabled window ignores it.
-void closeRequested(HWND frame)
-{
-    if (!WinIsWindowEnabled(frame))
-        return;
-    const HWND client = WinWindowFromID(frame, FID_CLIENT);
-    WinPostMsg(client != NULLHANDLE ? client : frame, WM_CLOSE, nullptr, nullptr);
 }
 
 void windowEvent(const SDL_WindowEvent &event, NativeWindows &windows)
@@ -96,7 +92,7 @@ void windowEvent(const SDL_WindowEvent &event, NativeWindows &windows)
         return;
     switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE:
-        closeRequested(native->hwnd);
+        pm::input::closeFrame(native->hwnd);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         bringForward(native->hwnd);
@@ -104,6 +100,15 @@ void windowEvent(const SDL_WindowEvent &event, NativeWindows &windows)
     case SDL_WINDOWEVENT_EXPOSED:
         windows.repaint(event.windowID);
         break;
+    case SDL_WINDOWEVENT_MOVED: {
+        // PM's record of the window follows the real one, so that what PM
+        // and its automation take for the window's place is where it is.
+        HWND moved = NULLHANDLE;
+        POINTL origin{};
+        if (windows.followMove(event.windowID, event.data1, event.data2, moved, origin))
+            WinSetWindowPos(moved, NULLHANDLE, origin.x, origin.y, 0, 0, SWP_MOVE);
+        break;
+    }
     default:
         break;
     }
@@ -119,7 +124,7 @@ void handleEvent(const SDL_Event &event, NativeWindows &windows)
         mouseButton(event.button, windows);
         break;
     case SDL_KEYDOWN:
-        keyPressed(event.key);
+        keyPressed(event.key, windows);
         break;
     case SDL_WINDOWEVENT:
         windowEvent(event.window, windows);

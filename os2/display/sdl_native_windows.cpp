@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "cp/diagnostics.h"
+#include "display/sdl_x11_desktop.h"
+#include "pm/program_resources.h"
 
 namespace os2::display::sdl {
 
@@ -30,15 +32,49 @@ bool showable(const TopLevelView &view)
            widthOf(view.screenRect) > 0 && heightOf(view.screenRect) > 0;
 }
 
+// The drag area of a window without the window manager's title bar.
+SDL_HitTestResult hitTest(SDL_Window *, const SDL_Point *area, void *data)
+{
+    const auto *native = static_cast<const NativeWindow *>(data);
+    const POINTL point{area->x, heightOf(native->screenRect) - 1 - area->y};
+    const RECTL &bar = native->titleBar;
+    const bool onTitleBar = point.x >= bar.xLeft && point.x < bar.xRight &&
+                            point.y >= bar.yBottom && point.y < bar.yTop;
+    return onTitleBar ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
+}
+
+// The largest image of the program's icon; its pixels (0xAARRGGBB, top row
+// first) stay with the program's resources, and SDL copies them.
+SDL_Surface *programIconSurface()
+{
+    const POINTERRES *icon = pm::programIcon();
+    if (!icon || icon->cImages == 0)
+        return nullptr;
+    const POINTERIMAGERES *largest = &icon->pImages[0];
+    for (ULONG i = 1; i < icon->cImages; ++i)
+        if (icon->pImages[i].cx > largest->cx)
+            largest = &icon->pImages[i];
+    return SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<ULONG *>(largest->pixels), static_cast<int>(largest->cx),
+        static_cast<int>(largest->cy), 32, static_cast<int>(largest->cx * sizeof(ULONG)),
+        SDL_PIXELFORMAT_ARGB8888);
+}
+
 } // namespace
 
-NativeWindows::NativeWindows()
+NativeWindows::NativeWindows() : programName_(pm::programName())
 {
-    SDL_Rect screen;
-    if (SDL_GetDisplayBounds(0, &screen) != 0)
-        return;
-    desktopOrigin_ = {screen.x + std::max(0, (screen.w - static_cast<int>(kScreenWidth)) / 2),
-                      screen.y + std::max(0, (screen.h - static_cast<int>(kScreenHeight)) / 2)};
+    programIcon_.reset(programIconSurface());
+    if (SDL_GetDisplayBounds(0, &screen_) != 0)
+        screen_ = {0, 0, 0, 0};
+}
+
+// Worked out when needed: the scale, and with it the desktop's size, is
+// settled only once the display has started.
+SDL_Point NativeWindows::desktopOrigin() const
+{
+    return {screen_.x + std::max(0, (screen_.w - static_cast<int>(screenWidth())) / 2),
+            screen_.y + std::max(0, (screen_.h - static_cast<int>(screenHeight())) / 2)};
 }
 
 void NativeWindows::showViews(const std::vector<TopLevelView> &views)
@@ -88,6 +124,7 @@ void NativeWindows::update(NativeWindow &native, const TopLevelView &view)
         SDL_SetWindowTitle(native.window.get(), view.title.c_str());
         native.title = view.title;
     }
+    native.titleBar = view.titleBar;
     if (view.surface != native.shown && upload(native, view.surface))
         present(native);
 }
@@ -98,10 +135,12 @@ std::unique_ptr<NativeWindow> NativeWindows::create(const TopLevelView &view)
     native->hwnd = view.hwnd;
     native->screenRect = view.screenRect;
     native->title = view.title;
+    native->titleBar = view.titleBar;
     const SDL_Point at = nativePosition(view.screenRect);
     // Hidden until it has a renderer, so that a failure shows nothing.
     native->window.reset(SDL_CreateWindow(view.title.c_str(), at.x, at.y, widthOf(view.screenRect),
-                                          heightOf(view.screenRect), SDL_WINDOW_HIDDEN));
+                                          heightOf(view.screenRect),
+                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS));
     if (native->window)
         native->renderer.reset(SDL_CreateRenderer(native->window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!native->renderer) {
@@ -109,6 +148,12 @@ std::unique_ptr<NativeWindow> NativeWindows::create(const TopLevelView &view)
                    SDL_GetError());
         return nullptr;
     }
+    if (SDL_SetWindowHitTest(native->window.get(), hitTest, native.get()) != 0)
+        diagnostic("display: the window \"%s\" cannot be moved by its title bar: %s",
+                   view.title.c_str(), SDL_GetError());
+    if (programIcon_)
+        SDL_SetWindowIcon(native->window.get(), programIcon_.get());
+    nameWindowOnX11(native->window.get(), programName_);
     // Drawn only once the window is mapped: what is drawn before is lost.
     SDL_ShowWindow(native->window.get());
     if (upload(*native, view.surface))
@@ -118,8 +163,9 @@ std::unique_ptr<NativeWindow> NativeWindows::create(const TopLevelView &view)
 
 SDL_Point NativeWindows::nativePosition(const RECTL &screenRect) const
 {
-    return {desktopOrigin_.x + screenRect.xLeft,
-            desktopOrigin_.y + static_cast<int>(kScreenHeight) - screenRect.yTop};
+    const SDL_Point desktop = desktopOrigin();
+    return {desktop.x + screenRect.xLeft,
+            desktop.y + static_cast<int>(screenHeight()) - screenRect.yTop};
 }
 
 void NativeWindows::place(NativeWindow &native, const RECTL &screenRect)
@@ -182,6 +228,29 @@ void NativeWindows::repaint(Uint32 windowId)
 {
     if (NativeWindow *native = find(windowId))
         present(*native);
+}
+
+void NativeWindows::minimize(HWND hwnd)
+{
+    if (NativeWindow *native = findByHandle(hwnd))
+        SDL_MinimizeWindow(native->window.get());
+}
+
+bool NativeWindows::followMove(Uint32 windowId, int x, int y, HWND &hwnd, POINTL &origin)
+{
+    NativeWindow *native = find(windowId);
+    if (!native)
+        return false;
+    const SDL_Point placed = nativePosition(native->screenRect);
+    if (placed.x == x && placed.y == y)
+        return false;
+    const LONG width = widthOf(native->screenRect);
+    const LONG height = heightOf(native->screenRect);
+    const SDL_Point desktop = desktopOrigin();
+    origin = {x - desktop.x, desktop.y + screenHeight() - y - height};
+    native->screenRect = {origin.x, origin.y, origin.x + width, origin.y + height};
+    hwnd = native->hwnd;
+    return true;
 }
 
 NativeWindow *NativeWindows::find(Uint32 windowId)

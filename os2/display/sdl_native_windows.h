@@ -1,6 +1,8 @@
 // The native windows that show PM's visible top-level windows, one each,
-// kept in step with PM on the display thread. PM's desktop (1024x768, origin
-// at the lower left) lies centred on the real screen.
+// kept in step with PM on the display thread. PM's desktop (1024x768 times
+// the scale, origin at the lower left) lies centred on the real screen. The windows carry no
+// decorations of the window manager: PM's frame is the frame, and a drag of
+// its title bar moves the native window.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -26,6 +28,7 @@ struct NativeWindow {
     std::unique_ptr<SDL_Renderer, SdlDestroyer> renderer;
     std::unique_ptr<SDL_Texture, SdlDestroyer> texture;
     RECTL screenRect{}; // where PM has the window, as last placed
+    RECTL titleBar{};   // where a drag moves the window, in PM window coordinates
     std::string title;
     std::shared_ptr<const gpi::Surface> shown;
 };
@@ -43,6 +46,13 @@ public:
     // Draws the window's pixels again, after the real display lost them.
     void repaint(Uint32 windowId);
 
+    void minimize(HWND hwnd);
+
+    // Takes over where the window now stands on the real screen (after a
+    // drag, or where the window manager put it); true with PM's new origin
+    // of the window when that differs from PM's.
+    bool followMove(Uint32 windowId, int x, int y, HWND &hwnd, POINTL &origin);
+
     NativeWindow *find(Uint32 windowId);
     bool empty() const { return windows_.empty(); }
 
@@ -58,7 +68,13 @@ private:
     bool upload(NativeWindow &native, const std::shared_ptr<const gpi::Surface> &surface);
     static void present(NativeWindow &native);
 
-    SDL_Point desktopOrigin_{0, 0}; // PM's top-left screen corner on the real screen
+    // PM's top-left screen corner on the real screen.
+    SDL_Point desktopOrigin() const;
+
+    SDL_Rect screen_{0, 0, 0, 0}; // the first real screen
+    std::string programName_;       // the class of every window
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface *)> programIcon_{nullptr,
+                                                                       SDL_FreeSurface};
     std::vector<std::unique_ptr<NativeWindow>> windows_;
     // Windows that could not be shown, reported once and not tried again.
     std::vector<HWND> unshowable_;

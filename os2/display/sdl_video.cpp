@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "display/sdl_x11_desktop.h"
 #include "display/sdl_x11_errors.h"
 
 namespace os2::display::sdl {
@@ -75,7 +76,24 @@ bool windowCanBeOpened()
     return renderer != nullptr;
 }
 
+constexpr double kBaseDpi = 96.0;
+
 } // namespace
+
+double desktopScale()
+{
+    if (const char *gdkScale = std::getenv("GDK_SCALE"); gdkScale && *gdkScale) {
+        const double value = std::strtod(gdkScale, nullptr);
+        if (value > 0)
+            return value;
+    }
+    if (const std::optional<double> fontDpi = x11FontDpi())
+        return *fontDpi / kBaseDpi;
+    float dpi = 0;
+    if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0 && dpi > 0)
+        return dpi / kBaseDpi;
+    return 1.0;
+}
 
 bool openVideo(std::string &failure)
 {

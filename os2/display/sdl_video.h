@@ -11,4 +11,9 @@ namespace os2::display::sdl {
 // there. False with the reason when that fails; SDL is then closed again.
 bool openVideo(std::string &failure);
 
+// The scale of the desktop that the video was opened on: GDK_SCALE when set,
+// else Xft.dpi, else the first screen's resolution, against 96 dots per
+// inch; 1 when nothing tells.
+double desktopScale();
+
 } // namespace os2::display::sdl

@@ -12,6 +12,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include "cp/diagnostics.h"
+#include "display/display.h"
 #include "gpi/code_page.h"
 
 namespace os2::gpi {
@@ -127,7 +128,10 @@ SystemFont::SystemFont()
         fail(file.path + " cannot be opened as a font");
     if (face_->style_flags & (FT_STYLE_FLAG_BOLD | FT_STYLE_FLAG_ITALIC))
         fail(file.path + " is not the upright, regular style");
-    if (FT_Set_Char_Size(face_, 0, kPointSize * 64, kDotsPerInch, kDotsPerInch) != 0)
+    // Drawn at the display's scale: the glyphs are rasterised at that size,
+    // never enlarged afterwards.
+    const FT_UInt dotsPerInch = static_cast<FT_UInt>(kDotsPerInch * display::scale());
+    if (FT_Set_Char_Size(face_, 0, kPointSize * 64, dotsPerInch, dotsPerInch) != 0)
         fail(file.path + " cannot be scaled to " + std::to_string(kPointSize) + " points");
     fillMetrics();
 }
@@ -181,6 +185,14 @@ void SystemFont::fillMetrics()
         fail("the font has no OS/2 or horizontal header table");
     const LONG pixelsPerEm = face_->size->metrics.y_ppem;
     const double scale = static_cast<double>(pixelsPerEm) / face_->units_per_EM;
+    // The sizes that layouts are made of (dialog units, line heights) are
+    // those of scale 1 times the display's scale, so that every window grows
+    // by exactly that factor.
+    const LONG displayScale = display::scale();
+    const double baseScale = scale / displayScale;
+    const auto scaledUp = [&](double designUnits) {
+        return roundedUp(designUnits * baseScale) * displayScale;
+    };
     FONTMETRICS &m = metrics_;
 
     copyName(m.szFamilyname, face_->family_name);
@@ -190,14 +202,14 @@ void SystemFont::fillMetrics()
     m.lEmInc = pixelsPerEm;
     // The Windows ascent and descent bound every glyph of the font, so a
     // line of this height never clips one.
-    m.lMaxAscender = roundedUp(os2->usWinAscent * scale);
-    m.lMaxDescender = roundedUp(os2->usWinDescent * scale);
+    m.lMaxAscender = scaledUp(os2->usWinAscent);
+    m.lMaxDescender = scaledUp(os2->usWinDescent);
     m.lMaxBaselineExt = m.lMaxAscender + m.lMaxDescender;
     m.lInternalLeading = m.lMaxBaselineExt - m.lEmHeight;
     const LONG lineGap = hhea->Ascender - hhea->Descender + hhea->Line_Gap -
                          (os2->usWinAscent + os2->usWinDescent);
     m.lExternalLeading = std::max<LONG>(0, rounded(lineGap * scale));
-    m.lAveCharWidth = rounded(os2->xAvgCharWidth * scale);
+    m.lAveCharWidth = rounded(os2->xAvgCharWidth * baseScale) * displayScale;
 
     m.lXHeight = glyph('x').ascent;
     for (unsigned char letter = 'a'; letter <= 'z'; ++letter) {
@@ -209,8 +221,8 @@ void SystemFont::fillMetrics()
 
     m.usWeightClass = pmWeightClass(os2->usWeightClass);
     m.usWidthClass = os2->usWidthClass;
-    m.sXDeviceRes = kDotsPerInch;
-    m.sYDeviceRes = kDotsPerInch;
+    m.sXDeviceRes = static_cast<SHORT>(kDotsPerInch * displayScale);
+    m.sYDeviceRes = static_cast<SHORT>(kDotsPerInch * displayScale);
     m.sFirstChar = 0;
     m.sLastChar = 255;
     m.sDefaultChar = ' ';

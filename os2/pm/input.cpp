@@ -162,4 +162,12 @@ bool virtualKey(USHORT virtualKeyCode, Shift shift)
     return true;
 }
 
+void closeFrame(HWND frame)
+{
+    if (!WinIsWindowEnabled(frame))
+        return;
+    const HWND client = WinWindowFromID(frame, FID_CLIENT);
+    WinPostMsg(client != NULLHANDLE ? client : frame, WM_CLOSE, nullptr, nullptr);
+}
+
 } // namespace os2::pm::input

@@ -35,4 +35,10 @@ enum class Shift { Up, Down };
 // take it.
 bool virtualKey(USHORT virtualKeyCode, Shift shift = Shift::Up);
 
+// What the Close command of a frame's system menu does: WM_CLOSE to the
+// frame's client, or to the frame itself when it has none (a dialog turns
+// it into Cancel). A disabled frame ignores it. The window manager's close
+// and the system menu button both come here.
+void closeFrame(HWND frame);
+
 } // namespace os2::pm::input

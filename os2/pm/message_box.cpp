@@ -38,7 +38,6 @@ namespace os2::pm {
 namespace {
 
 constexpr PCSZ kIconClass = "os2.pm.MessageBoxIcon";
-constexpr LONG kIconSize = 32;
 constexpr ULONG kButtonSetMask = 0x000F;
 constexpr ULONG kDefaultButtonMask = 0x0F00;
 constexpr ULONG kHandledStyles = kButtonSetMask | 0x00F0 | kDefaultButtonMask | MB_SYSTEMMODAL |
@@ -151,14 +150,21 @@ bool someoneAnswers()
 
 // --- The icon window -------------------------------------------------------
 
+// The system icon size: it grows with the display's scale.
+LONG iconSize()
+{
+    return WinQuerySysValue(HWND_DESKTOP, SV_CXICON);
+}
+
 void paintIcon(HWND hwnd)
 {
     const auto icon = static_cast<MessageIcon>(WinQueryWindowULong(hwnd, QWL_USER));
     controls::look::Painting painting(hwnd);
     const HPS hps = painting.hps();
     controls::look::fillRect(hps, painting.window(), controls::look::kFace);
-    const std::vector<uint32_t> shape = messageIconShape(icon, kIconSize);
-    gpi::drawImage(hps, 0, 0, kIconSize, kIconSize, shape.data());
+    const LONG size = iconSize();
+    const std::vector<uint32_t> shape = messageIconShape(icon, size);
+    gpi::drawImage(hps, 0, 0, size, size, shape.data());
 
     const char sign = messageIconSign(icon);
     const FONTMETRICS &metrics = gpi::systemFontMetrics();
@@ -166,12 +172,12 @@ void paintIcon(HWND hwnd)
         metrics.lLowerCaseAscent > 0 ? metrics.lLowerCaseAscent : metrics.lMaxAscender * 3 / 4;
     const LONG width = gpi::systemTextWidth(&sign, 1);
     // The warning sign sits lower, in the wide part of the triangle.
-    const LONG lift = icon == MessageIcon::Warning ? -3 : 0;
-    POINTL at{(kIconSize - width) / 2, (kIconSize - signHeight) / 2 + lift};
+    const LONG lift = icon == MessageIcon::Warning ? -controls::look::px(3) : 0;
+    POINTL at{(size - width) / 2, (size - signHeight) / 2 + lift};
     controls::look::useRgbColors(hps);
     GpiSetColor(hps, static_cast<LONG>(messageIconSignColor(icon)));
     GpiCharStringAt(hps, &at, 1, &sign);
-    ++at.x; // a second stroke makes the sign bold
+    at.x += controls::look::px(1); // a second stroke makes the sign bold
     GpiCharStringAt(hps, &at, 1, &sign);
 }
 
@@ -186,18 +192,35 @@ MRESULT EXPENTRY iconWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 // --- The dialog ------------------------------------------------------------
 
-// QWL_USER of the box: whether it has a Cancel button, which Escape and
-// WM_CLOSE press; a box without one ignores them.
+// QWL_USER of the box: the button that Escape and WM_CLOSE press, the one
+// that changes least (Cancel, else No); a box without either ignores them,
+// as a question that must be answered.
 MRESULT EXPENTRY messageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     if (msg == WM_COMMAND) {
         const USHORT id = SHORT1FROMMP(mp1);
-        const bool hasCancel = WinQueryWindowULong(hwnd, QWL_USER) != 0;
-        if (id != DID_CANCEL || hasCancel)
+        if (id != DID_CANCEL) {
             WinDismissDlg(hwnd, id);
+            return nullptr;
+        }
+        const ULONG escapeId = WinQueryWindowULong(hwnd, QWL_USER);
+        if (escapeId != 0)
+            WinDismissDlg(hwnd, escapeId);
         return nullptr;
     }
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+// Escape answers with Cancel where the box has it, else with No: the answer
+// that leaves things as they are. 0: the box has neither.
+ULONG escapeButtonId(const std::vector<Button> &buttons)
+{
+    for (const USHORT least : {USHORT(MBID_CANCEL), USHORT(MBID_NO)}) {
+        if (std::any_of(buttons.begin(), buttons.end(),
+                        [&](const Button &button) { return button.id == least; }))
+            return least;
+    }
+    return 0;
 }
 
 struct TextBlock {
@@ -232,9 +255,9 @@ HWND createBox(HWND owner, const std::string &text, const std::string &caption, 
     const LONG charWidth = gpi::systemFontMetrics().lAveCharWidth;
     const LONG margin = 2 * charWidth;
     const TextBlock textBlock = measureText(text);
-    const LONG iconWidth = icon == MessageIcon::None ? 0 : kIconSize + margin;
-    const LONG bodyHeight =
-        std::max(textBlock.height, icon == MessageIcon::None ? 0 : kIconSize);
+    const LONG iconSide = icon == MessageIcon::None ? 0 : iconSize();
+    const LONG iconWidth = icon == MessageIcon::None ? 0 : iconSide + margin;
+    const LONG bodyHeight = std::max(textBlock.height, iconSide);
 
     LONG buttonWidth = 10 * charWidth;
     for (const Button &button : buttons)
@@ -247,7 +270,7 @@ HWND createBox(HWND owner, const std::string &text, const std::string &caption, 
 
     const LONG clientWidth = std::max(iconWidth + textBlock.width, rowWidth) + 2 * margin;
     const LONG clientHeight = 3 * margin + bodyHeight + buttonHeight;
-    const LONG border = controls::kDialogBorderWidth;
+    const LONG border = controls::look::px(controls::kDialogBorderWidth);
     const LONG width = clientWidth + 2 * border;
     const LONG height = clientHeight + 2 * border + controls::titleBarHeight();
 
@@ -264,15 +287,13 @@ HWND createBox(HWND owner, const std::string &text, const std::string &caption, 
     makeDialog(frame, messageBoxProc);
     // The title bar may have been made before the frame knew its text.
     WinSetWindowText(frame, caption.c_str());
-    const bool hasCancel = std::any_of(buttons.begin(), buttons.end(),
-                                       [](const Button &button) { return button.id == MBID_CANCEL; });
-    WinSetWindowULong(frame, QWL_USER, hasCancel);
+    WinSetWindowULong(frame, QWL_USER, escapeButtonId(buttons));
 
     const LONG bodyTop = border + 2 * margin + buttonHeight + bodyHeight;
     if (icon != MessageIcon::None) {
         const HWND iconWindow =
             WinCreateWindow(frame, kIconClass, "", WS_VISIBLE, border + margin,
-                            bodyTop - kIconSize, kIconSize, kIconSize, frame, HWND_BOTTOM, 0,
+                            bodyTop - iconSide, iconSide, iconSide, frame, HWND_BOTTOM, 0,
                             nullptr, nullptr);
         WinSetWindowULong(iconWindow, QWL_USER, static_cast<ULONG>(icon));
     }

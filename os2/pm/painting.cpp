@@ -208,6 +208,17 @@ void validateTree(WindowSystem &system, Window &window)
     }
 }
 
+// Where a drag moves the window: its frame's visible title bar.
+RECTL titleBarRect(WindowSystem &system, const Window &window)
+{
+    for (HWND child : window.children) {
+        const Window *titleBar = system.find(child);
+        if (titleBar && titleBar->id == FID_TITLEBAR && (titleBar->style & WS_VISIBLE))
+            return rectInParent(*titleBar);
+    }
+    return RECTL{};
+}
+
 std::vector<display::TopLevelView> visibleTopLevels()
 {
     WindowSystem &system = windowSystem();
@@ -218,7 +229,7 @@ std::vector<display::TopLevelView> visibleTopLevels()
         if (!window || !(window->style & WS_VISIBLE))
             continue;
         views.push_back({window->handle, rectInParent(*window), window->presented,
-                         visibleText(system, *window)});
+                         visibleText(system, *window), titleBarRect(system, *window)});
     }
     return views;
 }

@@ -77,6 +77,23 @@ const POINTERRES *findPointer(HMODULE hmod, ULONG id)
     });
 }
 
+std::string programName()
+{
+    const char *const *name = search<PCSZ>(
+        kProgramModule, [](const MODULERESOURCES &set) -> const PCSZ * {
+            return set.pszModuleName && *set.pszModuleName ? &set.pszModuleName : nullptr;
+        });
+    return name ? *name : "";
+}
+
+const POINTERRES *programIcon()
+{
+    const ULONG *id = search<ULONG>(kProgramModule, [](const MODULERESOURCES &set) -> const ULONG * {
+        return set.idIcon != 0 ? &set.idIcon : nullptr;
+    });
+    return id ? findPointer(kProgramModule, *id) : nullptr;
+}
+
 } // namespace os2::pm
 
 using namespace os2::pm;

@@ -3,6 +3,8 @@
 
 #include <os2.h>
 
+#include <string>
+
 namespace os2::pm {
 
 // The handle of the program's own module: what DosGetInfoBlocks reports as
@@ -13,5 +15,10 @@ constexpr HMODULE kProgramModule = 1;
 const STRINGRES *findString(HMODULE hmod, ULONG id);
 const DLGTEMPLATERES *findDialog(HMODULE hmod, ULONG id);
 const POINTERRES *findPointer(HMODULE hmod, ULONG id);
+
+// What the program registered to be known by on the desktop: its module
+// name (empty when none was given) and its icon (null when none).
+std::string programName();
+const POINTERRES *programIcon();
 
 } // namespace os2::pm

@@ -103,12 +103,12 @@ extern "C" LONG APIENTRY WinQuerySysValue(HWND, LONG iSysValue)
 {
     switch (iSysValue) {
     case SV_CXSCREEN:
-        return os2::display::kScreenWidth;
+        return os2::display::screenWidth();
     case SV_CYSCREEN:
-        return os2::display::kScreenHeight;
+        return os2::display::screenHeight();
     case SV_CXICON:
     case SV_CYICON:
-        return kIconSize;
+        return kIconSize * os2::display::scale();
     default:
         os2::diagnostic("WinQuerySysValue: system value %ld is not supported",
                         static_cast<long>(iSysValue));

@@ -25,7 +25,7 @@ std::shared_ptr<Window> pseudoWindow(HWND handle, LONG cx, LONG cy)
 WindowSystem::WindowSystem()
 {
     windows[HWND_DESKTOP] =
-        pseudoWindow(HWND_DESKTOP, display::kScreenWidth, display::kScreenHeight);
+        pseudoWindow(HWND_DESKTOP, display::screenWidth(), display::screenHeight());
     windows[HWND_OBJECT] = pseudoWindow(HWND_OBJECT, 0, 0);
 }
 

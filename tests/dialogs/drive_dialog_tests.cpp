@@ -2,6 +2,11 @@
 
 #include <cstdlib>
 #include <optional>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/statfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -23,6 +28,13 @@ using namespace tolvane::test;
 namespace {
 
 constexpr double KB = 1024;
+
+bool hostIsTmpfs(const std::string &path)
+{
+    constexpr long kTmpfsMagic = 0x01021994;
+    struct statfs filesystem {};
+    return statfs(path.c_str(), &filesystem) == 0 && filesystem.f_type == kTmpfsMagic;
+}
 
 const std::vector<ListEntry> everyKindListed = {
     {"A:\tNot Ready", 1},
@@ -124,6 +136,72 @@ TEST_F(DriveDialog, enablesOkBySelectionOnlyAndUpdateListRescansAndDisablesItAga
     EXPECT_TRUE(run.moments[3].okEnabled);
     EXPECT_EQ(run.result, static_cast<ULONG>(DID_OK));
     EXPECT_EQ(run.driveIndex, 0u);
+}
+
+// What the child of the mount test found, as its exit code.
+enum MountedDriveFinding {
+    kMountedDriveListed = 0,
+    kTmpfsListedBefore = 1,
+    kNotListedAfterUpdate = 2,
+    kDialogNotAsScripted = 3,
+    kNoPrivateMounts = 77,
+};
+
+MountedDriveFinding listAfterMountingOn(const std::string &home)
+{
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return kNoPrivateMounts;
+    // The default table: the home directory is one of the places it offers.
+    unsetenv("OS2_DRIVES");
+    setenv("HOME", home.c_str(), 1);
+    alarm(60); // a dialog that hangs ends the child, not the test
+    bool mounted = false;
+    const DriveDialogRun run = runDriveDialog(
+        {1024,
+         {"select C:*", "click Update List", "select *(TMPFS)", "click Cancel"},
+         {},
+         [&] { mounted = mount("tmpfs", home.c_str(), "tmpfs", 0, "size=4m") == 0; }});
+    if (!mounted)
+        return kNoPrivateMounts;
+    if (run.moments.size() < 3)
+        return kDialogNotAsScripted;
+    const auto listsTmpfs = [](const DialogMoment &moment) {
+        for (const ListEntry &entry : moment.entries)
+            if (entry.text.find("(TMPFS)") != std::string::npos)
+                return true;
+        return false;
+    };
+    if (listsTmpfs(run.moments[0]))
+        return kTmpfsListedBefore;
+    if (run.moments[2].after != "updated" || !listsTmpfs(run.moments[2]) || !run.scriptCompleted)
+        return kNotListedAfterUpdate;
+    return kMountedDriveListed;
+}
+
+// As root: a filesystem mounted while the dialog is open appears with
+// "Update List". Mounted in a private mount namespace of a child process.
+TEST_F(DriveDialog, updateListShowsAFilesystemMountedWhileTheDialogIsOpen)
+{
+    ScratchDirectory scratch;
+    const std::string home = scratch.path("home");
+    makeHostDirectories(home);
+    const std::string tmpdir = scratch.path("tmp");
+    makeHostDirectories(tmpdir);
+    EnvironmentOverride temporary("TMPDIR", tmpdir);
+    if (hostIsTmpfs(tmpdir))
+        GTEST_SKIP() << "the temporary directory is on tmpfs already";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(listAfterMountingOn(home));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == kNoPrivateMounts)
+        GTEST_SKIP() << "this host does not allow a private mount namespace";
+    EXPECT_EQ(WEXITSTATUS(status), kMountedDriveListed)
+        << "1: a tmpfs was listed before the mount; 2: not listed after Update List; 3: the "
+           "dialog did not run as scripted";
 }
 
 TEST(DriveDialogTaskList, entryCarriesTheTitleCutToItsFieldWithAnEllipsis)

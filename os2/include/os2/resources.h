@@ -63,6 +63,12 @@ typedef struct _MODULERESOURCES {
     ULONG cDialogs;
     const POINTERRES *pPointers;
     ULONG cPointers;
+    /* The module's name, as a NAME statement gives it: what the desktop
+       calls the program's windows (their class). NULL: not given. */
+    PCSZ pszModuleName;
+    /* The pointer among pPointers that stands for the program on the
+       desktop; 0: none. */
+    ULONG idIcon;
 } MODULERESOURCES;
 
 /* Registers the resources of the running program's own module (the module

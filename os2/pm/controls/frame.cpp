@@ -84,7 +84,7 @@ void create(HWND hwnd, const FRAMECDATA *data)
 FrameLayout frameLayout(const RECTL &window, ULONG style, ULONG createFlags)
 {
     FrameLayout layout{};
-    layout.border = (style & FS_DLGBORDER) ? kDialogBorderWidth : 0;
+    layout.border = (style & FS_DLGBORDER) ? look::px(kDialogBorderWidth) : 0;
     if (!(createFlags & kFrameControls))
         return layout;
     const RECTL inside = look::inset(window, layout.border);
@@ -112,9 +112,9 @@ void drawFrame(HPS hps, const RECTL &window, const FrameLayout &layout)
     RECTL inside = window;
     if (layout.border > 0) {
         look::drawRing(hps, window, look::kFace, look::kDarkShadow);
-        look::drawRing(hps, look::inset(window, 1), look::kLight, look::kShadow);
-        look::frameRect(hps, look::inset(window, look::kEdgeWidth), look::kFace,
-                        layout.border - look::kEdgeWidth);
+        look::drawRing(hps, look::inset(window, look::px(1)), look::kLight, look::kShadow);
+        const LONG edge = look::px(look::kEdgeWidth);
+        look::frameRect(hps, look::inset(window, edge), look::kFace, layout.border - edge);
         inside = look::inset(window, layout.border);
     }
     if (!look::isEmpty(layout.titleRow)) {

@@ -7,7 +7,7 @@
 
 namespace os2::pm::controls {
 
-// FS_DLGBORDER: a raised 3D border this wide on every side. A dialog
+// FS_DLGBORDER: a raised 3D border this wide (at scale 1) on every side. A dialog
 // template's controls are placed from the frame's lower-left corner, so the
 // border is part of the coordinates they are given.
 constexpr LONG kDialogBorderWidth = 4;

@@ -1,7 +1,8 @@
 #include "pm/controls/frame_ornaments.h"
 
-#include "cp/diagnostics.h"
+#include "display/display.h"
 #include "pm/controls/look.h"
+#include "pm/input.h"
 
 namespace os2::pm::controls {
 
@@ -23,8 +24,9 @@ void drawOrnament(HPS hps, const RECTL &rect, Ornament ornament)
     const LONG width = face.xRight - face.xLeft;
     const LONG height = face.yTop - face.yBottom;
     if (ornament == Ornament::SystemMenu) {
-        const LONG bottom = face.yBottom + height / 2 - 1;
-        look::fillRect(hps, {face.xLeft + width / 4, bottom, face.xRight - width / 4, bottom + 3},
+        const LONG bottom = face.yBottom + height / 2 - look::px(1);
+        look::fillRect(hps, {face.xLeft + width / 4, bottom, face.xRight - width / 4,
+                             bottom + look::px(3)},
                        look::kDarkShadow);
         return;
     }
@@ -42,11 +44,16 @@ MRESULT EXPENTRY frameOrnamentWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARA
         drawOrnament(painting.hps(), painting.window(), ornamentOf(hwnd));
         return MRFROMLONG(0);
     }
-    case WM_BUTTON1DOWN:
-        diagnostic(ornamentOf(hwnd) == Ornament::SystemMenu
-                       ? "WC_FRAME: the system menu is not supported"
-                       : "WC_FRAME: minimising is not supported");
+    case WM_BUTTON1DOWN: {
+        const HWND frame = WinQueryWindow(hwnd, QW_PARENT);
+        // With no menu to open, the system menu button does what the
+        // menu's Close does.
+        if (ornamentOf(hwnd) == Ornament::SystemMenu)
+            input::closeFrame(frame);
+        else
+            display::minimize(frame);
         return MRFROMLONG(TRUE);
+    }
     default:
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }

@@ -119,7 +119,7 @@ RECTL itemRect(const ListLayout &layout, const ListState &state, LONG index)
 void drawItemText(HPS hps, HWND hwnd, const RECTL &row, const std::string &text)
 {
     look::useRgbColors(hps);
-    RECTL textRect{row.xLeft + kTextMargin, row.yBottom, row.xRight, row.yTop};
+    RECTL textRect{row.xLeft + look::px(kTextMargin), row.yBottom, row.xRight, row.yTop};
     WinDrawText(hps, static_cast<LONG>(text.size()), text.c_str(), &textRect,
                 static_cast<LONG>(WinIsWindowEnabled(hwnd) ? look::kText : look::kDisabledText),
                 static_cast<LONG>(look::kWindow), DT_LEFT | DT_VCENTER);
@@ -218,7 +218,7 @@ void measure(HWND hwnd, ListState &state, LONG index)
     if (!(styleOf(hwnd) & LS_OWNERDRAW)) {
         const std::string &text = state.items[index].text;
         state.items[index].width =
-            gpi::systemTextWidth(text.c_str(), static_cast<LONG>(text.size())) + 2 * kTextMargin;
+            gpi::systemTextWidth(text.c_str(), static_cast<LONG>(text.size())) + 2 * look::px(kTextMargin);
         return;
     }
     const MRESULT reply =
@@ -300,7 +300,10 @@ bool key(HWND hwnd, ListState &state, MPARAM mp1, MPARAM mp2)
     if (!handled || (flags & KC_KEYUP))
         return handled;
     if (virtualKey == VK_ENTER || virtualKey == VK_NEWLINE) {
-        notifyOwner(hwnd, LN_ENTER);
+        // Nothing chosen, nothing to confirm: the owner would take the
+        // notification for a choice of no entry.
+        if (state.selected != LIT_NONE)
+            notifyOwner(hwnd, LN_ENTER);
         return true;
     }
     if (state.count() == 0)
@@ -462,15 +465,15 @@ MRESULT setItemHeight(HWND hwnd, ListState &state, LONG height)
 ListLayout listLayout(const RECTL &window, ULONG style, LONG itemCount, LONG itemHeight)
 {
     ListLayout layout{};
-    const RECTL inside = look::inset(window, look::kEdgeWidth);
+    const RECTL inside = look::inset(window, look::px(look::kEdgeWidth));
     layout.interior = inside;
     if (style & LS_HORZSCROLL) {
         layout.horizontalBar = {inside.xLeft, inside.yBottom, inside.xRight,
-                                inside.yBottom + kScrollBarSize};
+                                inside.yBottom + look::px(kScrollBarSize)};
         layout.interior.yBottom = layout.horizontalBar.yTop;
     }
     if (itemCount * itemHeight > layout.interior.yTop - layout.interior.yBottom) {
-        layout.verticalBar = {inside.xRight - kScrollBarSize, layout.interior.yBottom,
+        layout.verticalBar = {inside.xRight - look::px(kScrollBarSize), layout.interior.yBottom,
                               inside.xRight, inside.yTop};
         layout.interior.xRight = layout.verticalBar.xLeft;
         if (style & LS_HORZSCROLL)

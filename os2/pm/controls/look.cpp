@@ -2,9 +2,15 @@
 
 #include <algorithm>
 
+#include "display/display.h"
 #include "pm/control_state.h"
 
 namespace os2::pm::controls::look {
+
+LONG px(LONG units)
+{
+    return units * display::scale();
+}
 
 void useRgbColors(HPS hps)
 {
@@ -72,17 +78,18 @@ void drawDottedFrame(HPS hps, const RECTL &rect, uint32_t rgb)
 {
     if (isEmpty(rect))
         return;
+    const LONG size = px(1);
     auto dot = [&](LONG x, LONG y) {
-        if ((x + y) % 2 == 0)
-            fillRect(hps, {x, y, x + 1, y + 1}, rgb);
+        if ((x / size + y / size) % 2 == 0)
+            fillRect(hps, {x, y, x + size, y + size}, rgb);
     };
-    for (LONG x = rect.xLeft; x < rect.xRight; ++x) {
+    for (LONG x = rect.xLeft; x < rect.xRight; x += size) {
         dot(x, rect.yBottom);
-        dot(x, rect.yTop - 1);
+        dot(x, rect.yTop - size);
     }
-    for (LONG y = rect.yBottom + 1; y < rect.yTop - 1; ++y) {
+    for (LONG y = rect.yBottom + size; y < rect.yTop - size; y += size) {
         dot(rect.xLeft, y);
-        dot(rect.xRight - 1, y);
+        dot(rect.xRight - size, y);
     }
 }
 
@@ -90,15 +97,16 @@ void drawDottedFrame(HPS hps, const RECTL &rect, uint32_t rgb)
 // from the upper left would have it.
 void drawRing(HPS hps, const RECTL &rect, uint32_t topLeft, uint32_t bottomRight)
 {
-    fillRect(hps, {rect.xLeft, rect.yTop - 1, rect.xRight - 1, rect.yTop}, topLeft);
-    fillRect(hps, {rect.xLeft, rect.yBottom + 1, rect.xLeft + 1, rect.yTop}, topLeft);
-    fillRect(hps, {rect.xLeft, rect.yBottom, rect.xRight, rect.yBottom + 1}, bottomRight);
-    fillRect(hps, {rect.xRight - 1, rect.yBottom, rect.xRight, rect.yTop}, bottomRight);
+    const LONG line = px(1);
+    fillRect(hps, {rect.xLeft, rect.yTop - line, rect.xRight - line, rect.yTop}, topLeft);
+    fillRect(hps, {rect.xLeft, rect.yBottom + line, rect.xLeft + line, rect.yTop}, topLeft);
+    fillRect(hps, {rect.xLeft, rect.yBottom, rect.xRight, rect.yBottom + line}, bottomRight);
+    fillRect(hps, {rect.xRight - line, rect.yBottom, rect.xRight, rect.yTop}, bottomRight);
 }
 
 RECTL drawEdge(HPS hps, const RECTL &rect, Edge edge)
 {
-    const RECTL inner = inset(rect, 1);
+    const RECTL inner = inset(rect, px(1));
     if (edge == Edge::Raised) {
         drawRing(hps, rect, kLight, kShadow);
         drawRing(hps, inner, kLight, kShadow);
@@ -106,7 +114,7 @@ RECTL drawEdge(HPS hps, const RECTL &rect, Edge edge)
         drawRing(hps, rect, kShadow, kLight);
         drawRing(hps, inner, kDarkShadow, kFace);
     }
-    return inset(rect, kEdgeWidth);
+    return inset(rect, px(kEdgeWidth));
 }
 
 uint32_t presParamColor(HWND hwnd, ULONG id, uint32_t fallback)

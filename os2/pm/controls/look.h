@@ -24,7 +24,11 @@ constexpr uint32_t kInactiveTitleText = 0x808080;
 constexpr uint32_t kRibbon = 0x000080;
 constexpr uint32_t kScrollShaft = 0xEEEEEE;
 
-// Every 3D edge is two pixels wide.
+// Widths in the look are given at scale 1; px() turns them into the
+// display's pixels, as every drawing function here does with its lines.
+LONG px(LONG units);
+
+// Every 3D edge is two pixels wide (at scale 1).
 constexpr LONG kEdgeWidth = 2;
 
 enum class Edge { Raised, Sunken };

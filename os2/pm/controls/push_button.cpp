@@ -77,14 +77,14 @@ void drawPushButton(HPS hps, const RECTL &rect, const char *text, const ButtonLo
     look::useRgbColors(hps);
     RECTL edge = rect;
     if (buttonLook.isDefault) {
-        look::frameRect(hps, edge, look::kDarkShadow, 1);
-        edge = look::inset(edge, 1);
+        look::frameRect(hps, edge, look::kDarkShadow, look::px(1));
+        edge = look::inset(edge, look::px(1));
     }
     RECTL face = look::drawEdge(hps, edge,
                                 buttonLook.pressed ? look::Edge::Sunken : look::Edge::Raised);
     look::fillRect(hps, face, look::kFace);
     if (buttonLook.focused)
-        look::drawDottedFrame(hps, look::inset(face, 1), look::kDarkShadow);
+        look::drawDottedFrame(hps, look::inset(face, look::px(1)), look::kDarkShadow);
     if (buttonLook.pressed) {
         face.xLeft += 1;
         face.xRight += 1;

@@ -78,7 +78,7 @@ ScrollBarParts scrollBarParts(const RECTL &bar, Orientation orientation, const S
                             ? parts.shaft.yTop - parts.shaft.yBottom
                             : parts.shaft.xRight - parts.shaft.xLeft;
     const LONG thumb =
-        std::min(length, std::max(kMinimumThumb, length * range.visible / range.total));
+        std::min(length, std::max(look::px(kMinimumThumb), length * range.visible / range.total));
     const LONG position = std::clamp<LONG>(range.position, 0, range.total - range.visible);
     const LONG offset = (length - thumb) * position / (range.total - range.visible);
     if (orientation == Orientation::Vertical)

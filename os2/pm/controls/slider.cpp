@@ -185,19 +185,20 @@ SliderGeometry sliderGeometry(const RECTL &window, ULONG style, LONG breadth, LO
                               LONG spacing)
 {
     SliderGeometry geometry{};
-    geometry.armWidth = (style & SLS_READONLY) ? kReadOnlyArmWidth : kArmWidth;
+    geometry.armWidth = look::px((style & SLS_READONLY) ? kReadOnlyArmWidth : kArmWidth);
     const LONG width = window.xRight - window.xLeft;
     const LONG height = window.yTop - window.yBottom;
-    const LONG margin = std::max(look::kEdgeWidth, geometry.armWidth / 2);
+    const LONG edgeWidth = look::px(look::kEdgeWidth);
+    const LONG margin = std::max(edgeWidth, geometry.armWidth / 2);
     LONG length = std::max<LONG>(0, width - 2 * margin);
     if (spacing > 0 && increments > 1)
         length = std::min(length, spacing * (increments - 1));
-    const LONG largest = std::max<LONG>(1, height - 2 * look::kEdgeWidth);
+    const LONG largest = std::max<LONG>(1, height - 2 * edgeWidth);
     breadth = std::clamp<LONG>(breadth > 0 ? breadth : height / 3, 1, largest);
     const LONG bottom = window.yBottom + (height - breadth) / 2;
     geometry.shaft = {window.xLeft + margin, bottom, window.xLeft + margin + length,
                       bottom + breadth};
-    geometry.edge = look::inset(geometry.shaft, -look::kEdgeWidth);
+    geometry.edge = look::inset(geometry.shaft, -edgeWidth);
     geometry.range = length;
     return geometry;
 }

@@ -21,7 +21,7 @@ struct TitleBarState {
 
 LONG titleBarHeight()
 {
-    return gpi::systemFontMetrics().lMaxBaselineExt + kTitlePadding;
+    return gpi::systemFontMetrics().lMaxBaselineExt + look::px(kTitlePadding);
 }
 
 void drawTitleBar(HPS hps, const RECTL &rect, const char *text, TitleState state)

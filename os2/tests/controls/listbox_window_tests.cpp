@@ -208,6 +208,9 @@ TEST_F(ListBoxWindow, UpAndDownMoveTheSelectionAndEnterConfirmsIt)
     for (const char *text : {"A:", "C:", "D:"})
         insert(list, text);
     EXPECT_EQ(selection(list), LIT_NONE);
+    pressKey(list, VK_NEWLINE);
+    pressKey(list, VK_ENTER);
+    EXPECT_TRUE(notifications().empty()) << "Enter with nothing selected confirms nothing";
 
     pressKey(list, VK_DOWN);
     EXPECT_EQ(selection(list), 0) << "Down with no selection selects the first item";

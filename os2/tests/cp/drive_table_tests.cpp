@@ -212,5 +212,74 @@ TEST_F(DriveTableTest, ANoexecTemporaryDirectoryIsNotOfferedAsC)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "a noexec filesystem was offered as a drive";
 }
 
+// The drive that the default table binds to a root, or -1.
+int driveBoundTo(const DriveTable &table, const std::string &root)
+{
+    for (int index = 0; index < driveZ; ++index)
+        if (table.drives[index].bound && table.drives[index].root == root)
+            return index;
+    return -1;
+}
+
+bool inDriveMap(int drive)
+{
+    ULONG current = 0, map = 0;
+    return DosQueryCurrentDisk(&current, &map) == NO_ERROR && (map >> drive & 1);
+}
+
+// What the child found, as its exit code.
+enum MountFinding {
+    kFollowed = 0,
+    kListedBeforeTheMount = 1,
+    kMountNotSeen = 2,
+    kNotInTheDriveMap = 3,
+    kUnmountNotSeen = 4,
+    kIdleChangeMadeANewTable = 5,
+    kNoNamespace = 77,
+};
+
+// Needs a private mount namespace, like the test above. The home directory
+// is one of the places the default table offers, and a filesystem mounted
+// on it makes it a drive of its own.
+TEST_F(DriveTableTest, TheDefaultTableFollowsTheHostsMounts)
+{
+    const std::string home = makeDirectory("home");
+    const std::string elsewhere = makeDirectory("elsewhere");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            _exit(kNoNamespace);
+        unsetenv("OS2_DRIVES");
+        setenv("TMPDIR", temporary.c_str(), 1);
+        setenv("HOME", home.c_str(), 1);
+        const auto before = driveTable();
+        if (driveBoundTo(*before, home) >= 0)
+            _exit(kListedBeforeTheMount);
+        if (mount("tmpfs", elsewhere.c_str(), "tmpfs", 0, nullptr) != 0)
+            _exit(kNoNamespace);
+        if (driveTable() != before)
+            _exit(kIdleChangeMadeANewTable);
+        if (mount("tmpfs", home.c_str(), "tmpfs", 0, nullptr) != 0)
+            _exit(kNoNamespace);
+        const int drive = driveBoundTo(*driveTable(), home);
+        if (drive < 0 || driveTable()->drives[drive].driverName != "TMPFS")
+            _exit(kMountNotSeen);
+        if (!inDriveMap(drive))
+            _exit(kNotInTheDriveMap);
+        if (umount(home.c_str()) != 0 || driveBoundTo(*driveTable(), home) >= 0 || inDriveMap(drive))
+            _exit(kUnmountNotSeen);
+        _exit(kFollowed);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoNamespace)
+        GTEST_SKIP() << "this host does not allow a private mount namespace";
+    EXPECT_EQ(WEXITSTATUS(status), kFollowed)
+        << "1: home listed before the mount; 2: the mount was not seen; 3: not in the drive map; "
+           "4: the unmount was not seen; 5: a mount elsewhere made a new table";
+}
+
 } // namespace
 } // namespace os2::cp::testing

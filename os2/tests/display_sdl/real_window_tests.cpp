@@ -56,6 +56,8 @@ protected:
                 {"DISPLAY", server_->display()},
                 {"WAYLAND_DISPLAY", std::nullopt},
                 {"SDL_VIDEODRIVER", std::nullopt},
+                {"OS2_SCALE", std::nullopt},
+                {"GDK_SCALE", std::nullopt},
                 {"OS2_AUTOMATION", script},
                 {"OS2_AUTOMATION_TIMEOUT", "15"}};
     }
@@ -141,7 +143,7 @@ TEST_F(RealWindows, AScriptedRunShowsOnTheRealScreenWhatHeadlessRenders)
     const std::string headlessPath = scratch_.file("headless.png");
     const std::string screenPath = scratch_.file("screen.png");
     SampleDialogOptions options;
-    options.afterShow = [&] { captureBothScreens(headlessPath, screenPath); };
+    options.afterShow = [&](HWND) { captureBothScreens(headlessPath, screenPath); };
     ForkedProgram program([&] { return runDialog(options); }, onTheServer(script),
                           scratch_.file("report"));
 
@@ -225,6 +227,21 @@ TEST_F(RealWindows, TheCloseButtonIsCancel)
         EXPECT_EQ(exitCode(program.wait(kRunLimit)), closeCase.result)
             << readFile(scratch_.file("report"));
     }
+}
+
+TEST_F(RealWindows, AltF4ClosesTheWindowWithoutAWindowManager)
+{
+    XClient client(server_->display());
+    if (!client.makesInput())
+        GTEST_SKIP() << "the X server takes no made-up input (XTest): " << client.failure();
+    ForkedProgram program([] { return runDialog({}); }, onTheServer(), scratch_.file("report"));
+    const auto window = client.waitForWindow(kSampleTitle, program.pid(), 20s);
+    ASSERT_TRUE(window) << readFile(scratch_.file("report"));
+    ASSERT_TRUE(client.giveFocus(window->window));
+    ASSERT_TRUE(client.pressKey("F4", "Alt_L"));
+    EXPECT_EQ(exitCode(program.wait(kRunLimit)), DID_CANCEL)
+        << "Alt+F4 is the frame's Close, which a dialog takes for Cancel; the layer said: "
+        << readFile(scratch_.file("report"));
 }
 
 struct SignalCase {

@@ -10,15 +10,12 @@ namespace os2::test {
 namespace {
 
 constexpr ULONG kSampleDialog = 9101;
-constexpr ULONG kEntryList = 201;
-constexpr ULONG kChoiceText = 202;
-constexpr ULONG kShowButton = 203;
 constexpr ULONG kShown = WM_USER + 1;    // the dialog is on the screen
 constexpr ULONG kCaptured = WM_USER + 2; // afterShow has returned
 
 const DLGITEMRES kSampleItems[] = {
     {WC_FRAME, kSampleDialog, "Display Check", WS_VISIBLE | FS_DLGBORDER, 60, 60, 180, 120,
-     FCF_TITLEBAR | FCF_SYSMENU, nullptr, nullptr, 0},
+     FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON, nullptr, nullptr, 0},
     {WC_LISTBOX, kEntryList, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP, 8, 30, 100, 72, 0, nullptr,
      nullptr, 0},
     {WC_STATIC, kChoiceText, "Nothing chosen yet",
@@ -34,7 +31,21 @@ const DLGITEMRES kSampleItems[] = {
 const DLGTEMPLATERES kSampleTemplate = {kSampleDialog, kSampleItems,
                                         sizeof kSampleItems / sizeof kSampleItems[0]};
 const DLGTEMPLATERES *const kSampleTemplates[] = {&kSampleTemplate};
-const MODULERESOURCES kSampleResources = {nullptr, 0, kSampleTemplates, 1, nullptr, 0};
+constexpr ULONG kSampleIcon = 1;
+constexpr ULONG kIconSide = 16;
+// A plain square is enough for the desktop to have an icon to show.
+const struct IconPixels {
+    ULONG pixels[kIconSide * kIconSide];
+    constexpr IconPixels() : pixels()
+    {
+        for (ULONG &pixel : pixels)
+            pixel = 0xFF2040C0;
+    }
+} kIconPixels;
+const POINTERIMAGERES kIconImage = {kIconSide, kIconSide, kIconPixels.pixels};
+const POINTERRES kSamplePointers[] = {{kSampleIcon, &kIconImage, 1}};
+const MODULERESOURCES kSampleResources = {nullptr, 0, kSampleTemplates, 1, kSamplePointers, 1,
+                                          kSampleProgramName, kSampleIcon};
 [[maybe_unused]] const BOOL kSampleRegistered = Os2RegisterProgramResources(&kSampleResources);
 
 LONG selectedEntry(HWND dialog)
@@ -72,7 +83,7 @@ void showChoice(HWND dialog, const SampleDialogOptions &options)
     if (!options.afterShow)
         return;
     std::thread([dialog, afterShow = options.afterShow] {
-        afterShow();
+        afterShow(dialog);
         WinPostMsg(dialog, kCaptured, nullptr, nullptr);
     }).detach();
 }

@@ -37,6 +37,10 @@ struct XClient::Library {
     decltype(&XGetWindowProperty) getWindowProperty = nullptr;
     decltype(&XStringToKeysym) stringToKeysym = nullptr;
     decltype(&XKeysymToKeycode) keysymToKeycode = nullptr;
+    decltype(&XTranslateCoordinates) translateCoordinates = nullptr;
+    decltype(&XCreateSimpleWindow) createSimpleWindow = nullptr;
+    decltype(&XMapWindow) mapWindow = nullptr;
+    decltype(&XDestroyWindow) destroyWindow = nullptr;
     ExtensionQuery queryExtension = nullptr;
     FakeMotion fakeMotion = nullptr;
     FakeButton fakeButton = nullptr;
@@ -82,7 +86,10 @@ XClient::XClient(const std::string &displayName)
         find(x.x11, "XStringToKeysym", x.stringToKeysym) &&
         find(x.x11, "XKeysymToKeycode", x.keysymToKeycode) &&
         find(x.x11, "XSetErrorHandler", x.setErrorHandler) &&
-        find(x.x11, "XGetWindowProperty", x.getWindowProperty);
+        find(x.x11, "XGetWindowProperty", x.getWindowProperty) &&
+        find(x.x11, "XTranslateCoordinates", x.translateCoordinates) &&
+        find(x.x11, "XCreateSimpleWindow", x.createSimpleWindow) &&
+        find(x.x11, "XMapWindow", x.mapWindow) && find(x.x11, "XDestroyWindow", x.destroyWindow);
     if (!complete) {
         failure_ = "Xlib (libX11.so.6) cannot be loaded";
         return;
@@ -142,15 +149,16 @@ std::optional<unsigned long> XClient::ownerOf(unsigned long window)
     return owner;
 }
 
-std::optional<XClient::Placement> XClient::findWindow(const std::string &title, pid_t owner)
+// A window manager puts each top-level window into a frame of its own, so
+// the whole tree is searched.
+std::optional<XClient::Placement> XClient::findWindow(unsigned long under,
+                                                      const std::string &title, pid_t owner)
 {
-    if (!display_)
-        return std::nullopt;
     Library &x = *library_;
     Display *display = static_cast<Display *>(display_);
     Window root, parent, *children = nullptr;
     unsigned int count = 0;
-    if (!x.queryTree(display, x.rootWindow(display), &root, &parent, &children, &count))
+    if (!x.queryTree(display, under, &root, &parent, &children, &count))
         return std::nullopt;
     std::optional<Placement> found;
     for (unsigned int index = 0; index < count && !found; ++index) {
@@ -160,14 +168,118 @@ std::optional<XClient::Placement> XClient::findWindow(const std::string &title, 
             (owner == 0 || ownerOf(children[index]) == static_cast<unsigned long>(owner)) &&
             x.windowAttributes(display, children[index], &attributes) &&
             attributes.map_state == IsViewable)
-            found = Placement{children[index], attributes.x, attributes.y, attributes.width,
-                              attributes.height};
+            found = placementOf(children[index]);
         if (name)
             x.free(name);
+        if (!found)
+            found = findWindow(children[index], title, owner);
     }
     if (children)
         x.free(children);
     return found;
+}
+
+std::optional<XClient::Placement> XClient::placementOf(unsigned long window)
+{
+    if (!display_)
+        return std::nullopt;
+    Library &x = *library_;
+    Display *display = static_cast<Display *>(display_);
+    XWindowAttributes attributes;
+    int rootX = 0, rootY = 0;
+    Window child;
+    if (!x.windowAttributes(display, window, &attributes) ||
+        !x.translateCoordinates(display, window, x.rootWindow(display), 0, 0, &rootX, &rootY,
+                                &child))
+        return std::nullopt;
+    return Placement{window, rootX, rootY, attributes.width, attributes.height};
+}
+
+std::vector<unsigned long> XClient::numbers(unsigned long window, const char *property)
+{
+    std::vector<unsigned long> items;
+    if (!display_)
+        return items;
+    Library &x = *library_;
+    Display *display = static_cast<Display *>(display_);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    const int status =
+        x.getWindowProperty(display, window, x.internAtom(display, property, False), 0, 1 << 16,
+                            False, AnyPropertyType, &type, &format, &count, &after, &data);
+    if (status == Success && format == 32) {
+        const auto *values = reinterpret_cast<unsigned long *>(data); // 32-bit items come as longs
+        items.assign(values, values + count);
+    }
+    if (data)
+        x.free(data);
+    return items;
+}
+
+std::string XClient::windowClass(unsigned long window)
+{
+    if (!display_)
+        return "";
+    Library &x = *library_;
+    Display *display = static_cast<Display *>(display_);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    std::string text;
+    if (x.getWindowProperty(display, window, XA_WM_CLASS, 0, 1024, False, XA_STRING, &type,
+                            &format, &count, &after, &data) == Success &&
+        format == 8)
+        text.assign(reinterpret_cast<char *>(data), count);
+    if (data)
+        x.free(data);
+    // "name\0class\0"
+    const size_t between = text.find('\0');
+    if (between == std::string::npos)
+        return text;
+    std::string name = text.substr(0, between);
+    std::string windowClass = text.substr(between + 1);
+    if (!windowClass.empty() && windowClass.back() == '\0')
+        windowClass.pop_back();
+    return name + "/" + windowClass;
+}
+
+bool XClient::windowManagerRuns()
+{
+    if (!display_)
+        return false;
+    Display *display = static_cast<Display *>(display_);
+    return !numbers(library_->rootWindow(display), "_NET_SUPPORTING_WM_CHECK").empty();
+}
+
+// A window manager announces itself before it maps the windows that ask to
+// be shown, and openbox passes over a window that asks while it is still
+// starting; a window of the test's own that it maps shows that it is ready.
+bool XClient::waitUntilWindowsAreManaged(std::chrono::milliseconds limit)
+{
+    if (!windowManagerRuns())
+        return false;
+    Library &x = *library_;
+    Display *display = static_cast<Display *>(display_);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool managed = false;
+    while (!managed && std::chrono::steady_clock::now() < deadline) {
+        const Window probe =
+            x.createSimpleWindow(display, x.rootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+        x.mapWindow(display, probe);
+        x.sync(display, False);
+        for (int look = 0; look < 25 && !managed; ++look) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            XWindowAttributes attributes;
+            managed = x.windowAttributes(display, probe, &attributes) &&
+                      attributes.map_state == IsViewable;
+        }
+        x.destroyWindow(display, probe);
+        x.sync(display, False);
+    }
+    return managed;
 }
 
 std::optional<XClient::Placement> XClient::waitForWindow(const std::string &title, pid_t owner,
@@ -175,8 +287,11 @@ std::optional<XClient::Placement> XClient::waitForWindow(const std::string &titl
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
-        if (std::optional<Placement> found = findWindow(title, owner))
-            return found;
+        if (display_) {
+            if (std::optional<Placement> found =
+                    findWindow(library_->rootWindow(static_cast<Display *>(display_)), title, owner))
+                return found;
+        }
         if (!display_ || std::chrono::steady_clock::now() >= deadline)
             return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -226,17 +341,46 @@ bool XClient::click(int screenX, int screenY)
     return true;
 }
 
-bool XClient::pressKey(const char *keyName)
+bool XClient::drag(int fromX, int fromY, int toX, int toY)
+{
+    Library &x = *library_;
+    if (!display_ || !x.fakeMotion)
+        return false;
+    Display *display = static_cast<Display *>(display_);
+    constexpr int kCurrentScreen = -1;
+    constexpr int kSteps = 10;
+    x.fakeMotion(display, kCurrentScreen, fromX, fromY, CurrentTime);
+    x.fakeButton(display, Button1, True, CurrentTime);
+    x.sync(display, False);
+    for (int step = 1; step <= kSteps; ++step) {
+        // The window manager takes the move over only after the press.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        x.fakeMotion(display, kCurrentScreen, fromX + (toX - fromX) * step / kSteps,
+                     fromY + (toY - fromY) * step / kSteps, CurrentTime);
+        x.sync(display, False);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    x.fakeButton(display, Button1, False, CurrentTime);
+    x.sync(display, False);
+    return true;
+}
+
+bool XClient::pressKey(const char *keyName, const char *modifier)
 {
     Library &x = *library_;
     if (!display_ || !x.fakeMotion)
         return false;
     Display *display = static_cast<Display *>(display_);
     const KeyCode code = x.keysymToKeycode(display, x.stringToKeysym(keyName));
-    if (code == 0)
+    const KeyCode held = modifier ? x.keysymToKeycode(display, x.stringToKeysym(modifier)) : 0;
+    if (code == 0 || (modifier && held == 0))
         return false;
+    if (held)
+        x.fakeKey(display, held, True, CurrentTime);
     x.fakeKey(display, code, True, CurrentTime);
     x.fakeKey(display, code, False, CurrentTime);
+    if (held)
+        x.fakeKey(display, held, False, CurrentTime);
     x.sync(display, False);
     return true;
 }
@@ -262,9 +406,33 @@ std::optional<unsigned long> XClient::ownerOf(unsigned long)
 {
     return std::nullopt;
 }
-std::optional<XClient::Placement> XClient::findWindow(const std::string &, pid_t)
+std::optional<XClient::Placement> XClient::findWindow(unsigned long, const std::string &, pid_t)
 {
     return std::nullopt;
+}
+std::optional<XClient::Placement> XClient::placementOf(unsigned long)
+{
+    return std::nullopt;
+}
+std::vector<unsigned long> XClient::numbers(unsigned long, const char *)
+{
+    return {};
+}
+std::string XClient::windowClass(unsigned long)
+{
+    return "";
+}
+bool XClient::windowManagerRuns()
+{
+    return false;
+}
+bool XClient::waitUntilWindowsAreManaged(std::chrono::milliseconds)
+{
+    return false;
+}
+bool XClient::drag(int, int, int, int)
+{
+    return false;
 }
 std::optional<XClient::Placement> XClient::waitForWindow(const std::string &, pid_t,
                                                          std::chrono::milliseconds)
@@ -283,7 +451,7 @@ bool XClient::click(int, int)
 {
     return false;
 }
-bool XClient::pressKey(const char *)
+bool XClient::pressKey(const char *, const char *)
 {
     return false;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace os2::test {
 
@@ -36,6 +37,18 @@ public:
     std::optional<Placement> waitForWindow(const std::string &title, pid_t owner,
                                            std::chrono::milliseconds limit);
 
+    // Where the window stands now, on the screen.
+    std::optional<Placement> placementOf(unsigned long window);
+    // A property of 32-bit items (CARDINAL, ATOM, WM_STATE ...); empty when
+    // the window has none.
+    std::vector<unsigned long> numbers(unsigned long window, const char *property);
+    // WM_CLASS: "name/class"; empty when the window has none.
+    std::string windowClass(unsigned long window);
+    // Whether a window manager runs (_NET_SUPPORTING_WM_CHECK on the root).
+    bool windowManagerRuns();
+    // Waits until a window manager runs and maps the windows that are shown.
+    bool waitUntilWindowsAreManaged(std::chrono::milliseconds limit);
+
     // WM_DELETE_WINDOW, as a window manager sends it for the close button.
     bool requestClose(unsigned long window);
     // The keyboard focus, as a window manager gives it.
@@ -45,10 +58,15 @@ public:
     bool makesInput() const;
     // Real input through XTest, in screen coordinates; false without XTest.
     bool click(int x, int y);
-    bool pressKey(const char *keyName); // an X key name: "Down", "Return"
+    // An X key name: "Down", "Return"; with a modifier ("Alt_L") held down.
+    bool pressKey(const char *keyName, const char *modifier = nullptr);
+    // Button 1 pressed at one point, the pointer moved in steps to another,
+    // and released there.
+    bool drag(int fromX, int fromY, int toX, int toY);
 
 private:
-    std::optional<Placement> findWindow(const std::string &title, pid_t owner);
+    std::optional<Placement> findWindow(unsigned long under, const std::string &title,
+                                        pid_t owner);
     std::optional<unsigned long> ownerOf(unsigned long window);
 
     struct Library;

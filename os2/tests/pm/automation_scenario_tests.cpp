@@ -52,7 +52,7 @@ const DLGITEMRES kDriveItems[] = {
 const DLGTEMPLATERES kProgress9401 = {kProgressDialog, kProgressItems, 4};
 const DLGTEMPLATERES kDrive9402 = {kDriveDialog, kDriveItems, 4};
 const DLGTEMPLATERES *const kScenarioDialogs[] = {&kProgress9401, &kDrive9402};
-const MODULERESOURCES kScenarioResources = {nullptr, 0, kScenarioDialogs, 2, nullptr, 0};
+const MODULERESOURCES kScenarioResources = {nullptr, 0, kScenarioDialogs, 2, nullptr, 0, nullptr, 0};
 const BOOL kScenarioRegistered = Os2RegisterProgramResources(&kScenarioResources);
 
 MRESULT EXPENTRY progressProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)

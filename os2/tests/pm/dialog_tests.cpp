@@ -44,7 +44,7 @@ const DLGTEMPLATERES kMain = {kMainDialog, kMainItems, 4};
 const DLGTEMPLATERES kDisabledDefault = {kDisabledDefaultDialog, kDisabledDefaultItems, 4};
 const DLGTEMPLATERES kHidden = {kHiddenDialog, kHiddenItems, 1};
 const DLGTEMPLATERES *const kDialogs[] = {&kMain, &kDisabledDefault, &kHidden};
-const MODULERESOURCES kDialogResources = {nullptr, 0, kDialogs, 3, nullptr, 0};
+const MODULERESOURCES kDialogResources = {nullptr, 0, kDialogs, 3, nullptr, 0, nullptr, 0};
 const BOOL kDialogsRegistered = Os2RegisterProgramResources(&kDialogResources);
 
 class Dialogs : public ::testing::Test {

@@ -1,8 +1,10 @@
 // Message boxes on a headless display with no script to answer them.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <thread>
 
+#include "pm/automation.h"
 #include "pm_support.h"
 
 namespace os2::test {
@@ -66,6 +68,35 @@ TEST(HeadlessMessageBox, RefusesAButtonSetItDoesNotKnow)
     EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "text", "caption", 0, 0x0009),
               static_cast<ULONG>(MBID_ERROR));
     EXPECT_NE(diagnostics.text().find("not supported"), std::string::npos);
+}
+
+struct KeyCase {
+    const char *sentence;
+    ULONG style;
+    const char *keys; // the script's steps once the box is shown
+    ULONG result;
+};
+
+TEST(MessageBoxKeys, EscapeAnswersWithTheButtonThatChangesLeast)
+{
+    const KeyCase cases[] = {
+        {"a Yes/No question is answered No", MB_YESNO | MB_QUERY, "key Escape\n", MBID_NO},
+        {"No even when Yes is the default", MB_YESNO | MB_DEFBUTTON1, "key Escape\n", MBID_NO},
+        {"Cancel where there is one", MB_YESNOCANCEL, "key Escape\n", MBID_CANCEL},
+        {"Cancel on OK/Cancel", MB_OKCANCEL, "key Escape\n", MBID_CANCEL},
+        {"a box with neither ignores Escape", MB_ABORTRETRYIGNORE,
+         "key Escape\nclick Ignore\n", MBID_IGNORE},
+    };
+    PmThread pm;
+    ScratchDirectory scratch;
+    for (const KeyCase &row : cases) {
+        SCOPED_TRACE(row.sentence);
+        std::ofstream(scratch.file("script")) << "wait Disk full\n" << row.keys;
+        std::shared_future<bool> script = pm::automation::start(scratch.file("script"));
+        EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Disk full", "Setup", 0, row.style),
+                  row.result);
+        EXPECT_TRUE(script.get());
+    }
 }
 
 } // namespace

@@ -97,7 +97,7 @@ const DLGITEMRES kOrderItems[] = {
 };
 const DLGTEMPLATERES kOrderDialog = {9001, kOrderItems, 3};
 const DLGTEMPLATERES *const kOrderDialogs[] = {&kOrderDialog};
-const MODULERESOURCES kOrderResources = {nullptr, 0, kOrderDialogs, 1, nullptr, 0};
+const MODULERESOURCES kOrderResources = {nullptr, 0, kOrderDialogs, 1, nullptr, 0, nullptr, 0};
 const BOOL kOrderRegistered = Os2RegisterProgramResources(&kOrderResources);
 
 TEST_F(MessageOrder, ADialogGetsInitDlgAfterAllItsControlsAndBeforeItShows)

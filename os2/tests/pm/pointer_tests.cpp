@@ -25,7 +25,7 @@ const POINTERIMAGERES kAllSizes[] = {
     {16, 16, kBlue16.data()}};
 const POINTERIMAGERES kOnlyLarge[] = {{32, 32, kRed32.data()}};
 const POINTERRES kPointers[] = {{9301, kAllSizes, 4}, {9302, kOnlyLarge, 1}};
-const MODULERESOURCES kPointerResources = {nullptr, 0, nullptr, 0, kPointers, 2};
+const MODULERESOURCES kPointerResources = {nullptr, 0, nullptr, 0, kPointers, 2, nullptr, 0};
 const BOOL kPointersRegistered = Os2RegisterProgramResources(&kPointerResources);
 
 class Pointers : public ::testing::Test {

@@ -14,7 +14,7 @@ const STRINGRES kStrings[] = {
     {9102, ""},
     {9103, "0123456789"},
 };
-const MODULERESOURCES kStringResources = {kStrings, 3, nullptr, 0, nullptr, 0};
+const MODULERESOURCES kStringResources = {kStrings, 3, nullptr, 0, nullptr, 0, nullptr, 0};
 const BOOL kStringsRegistered = Os2RegisterProgramResources(&kStringResources);
 
 struct LoadCase {
