@@ -2,9 +2,14 @@
 
 #include <SDL2/SDL.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "display/sdl_x11_errors.h"
 
@@ -62,6 +67,37 @@ void setDriverHints()
     }
 }
 
+// SDL's "offscreen" and "dummy" drivers start anywhere and show nothing:
+// chosen through SDL_VIDEODRIVER, or where a display library is incomplete,
+// they are no display.
+bool showsWindows(const char *driver)
+{
+    return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+// SDL's Wayland driver crashes while it starts on a compositor that offers
+// no input seat. It is started once in a child first, so that such a
+// compositor costs the program its windows and not its life.
+bool startsWithoutCrashing(const char *driver, std::string &failure)
+{
+    const char *named = *driver ? driver : std::getenv("SDL_VIDEODRIVER");
+    if (!std::strstr(named, "wayland"))
+        return true;
+    const pid_t child = fork();
+    if (child == 0) {
+        if (*driver)
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        _exit(SDL_Init(SDL_INIT_VIDEO) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFSIGNALED(status))
+        return true;
+    failure = std::string(named) + ": the display library ended with signal " +
+              std::to_string(WTERMSIG(status)) + " while it started (" +
+              strsignal(WTERMSIG(status)) + ")";
+    return false;
+}
+
 // A window and a renderer as the backend makes them, then gone again.
 bool windowCanBeOpened()
 {
@@ -87,20 +123,29 @@ bool openVideo(std::string &failure)
     setLibraryHints();
     failure.clear();
     for (const char *driver : drivers) {
-        if (*driver)
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
-        if (SDL_Init(SDL_INIT_VIDEO) == 0) {
-            setDriverHints();
-            if (windowCanBeOpened()) {
-                // Text input is on by default; the dialogs take keys only.
-                SDL_StopTextInput();
-                return true;
+        std::string reason;
+        if (startsWithoutCrashing(driver, reason)) {
+            if (*driver)
+                SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+            if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+                reason = (*driver ? std::string(driver) + ": " : std::string()) + SDL_GetError();
+            } else if (!showsWindows(SDL_GetCurrentVideoDriver())) {
+                reason = std::string("SDL chose its ") + SDL_GetCurrentVideoDriver() +
+                         " driver, which shows no window";
+            } else {
+                setDriverHints();
+                if (windowCanBeOpened()) {
+                    // Text input is on by default; the dialogs take keys only.
+                    SDL_StopTextInput();
+                    return true;
+                }
+                reason = std::string(SDL_GetCurrentVideoDriver()) + ": " + SDL_GetError();
             }
+            SDL_Quit();
         }
         if (!failure.empty())
             failure += "; ";
-        failure += (*driver ? std::string(driver) + ": " : std::string()) + SDL_GetError();
-        SDL_Quit();
+        failure += reason;
     }
     return false;
 }

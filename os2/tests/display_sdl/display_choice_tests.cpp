@@ -24,19 +24,28 @@ struct ChoiceCase {
     const char *sentence;
     const char *requested;  // OS2_DISPLAY; nullptr: unset
     const char *x11Display; // DISPLAY; nullptr: unset
+    const char *videoDriver; // SDL_VIDEODRIVER; nullptr: unset
     int exitCode;
     const char *report; // what the layer says, from the start; "" for nothing
 };
 
 const ChoiceCase kChoices[] = {
-    {"auto with no display named runs headless without a word", nullptr, nullptr, kHeadless, ""},
+    {"auto with no display named runs headless without a word", nullptr, nullptr, nullptr, kHeadless,
+     ""},
     {"auto with a display that cannot be reached runs headless without a word", "auto",
-     kMissingDisplay, kHeadless, ""},
-    {"sdl with no display named says so and ends with status 1", "sdl", nullptr, 1,
+     kMissingDisplay, nullptr, kHeadless, ""},
+    {"sdl with no display named says so and ends with status 1", "sdl", nullptr, nullptr, 1,
      "OS2_DISPLAY=sdl: no window can be opened: neither DISPLAY nor WAYLAND_DISPLAY names a "
      "display\n"},
     {"sdl with a display that cannot be reached says what SDL found and ends with status 1", "sdl",
-     kMissingDisplay, 1, "OS2_DISPLAY=sdl: no window can be opened: x11: "},
+     kMissingDisplay, nullptr, 1, "OS2_DISPLAY=sdl: no window can be opened: x11: "},
+    // SDL's drivers that draw into memory start anywhere; they are no display.
+    {"sdl with SDL's offscreen driver asked for says no window can be opened", "sdl",
+     kMissingDisplay, "offscreen", 1, "OS2_DISPLAY=sdl: no window can be opened: "},
+    {"sdl with SDL's dummy driver asked for says no window can be opened", "sdl", kMissingDisplay,
+     "dummy", 1, "OS2_DISPLAY=sdl: no window can be opened: "},
+    {"auto with SDL's offscreen driver asked for runs headless", "auto", kMissingDisplay,
+     "offscreen", kHeadless, ""},
 };
 
 TEST(DisplayChoice, FollowsOs2DisplayAndWhatTheEnvironmentOffers)
@@ -52,7 +61,7 @@ TEST(DisplayChoice, FollowsOs2DisplayAndWhatTheEnvironmentOffers)
                               {{"OS2_DISPLAY", optional(choice.requested)},
                                {"DISPLAY", optional(choice.x11Display)},
                                {"WAYLAND_DISPLAY", std::nullopt},
-                               {"SDL_VIDEODRIVER", std::nullopt},
+                               {"SDL_VIDEODRIVER", optional(choice.videoDriver)},
                                {"OS2_AUTOMATION", std::nullopt}},
                               report);
         EXPECT_EQ(exitCode(program.wait(std::chrono::seconds(20))), choice.exitCode);
