@@ -117,6 +117,8 @@ std::vector<std::string> BareRoot::command(const std::vector<std::string> &argum
 
 std::string BareRoot::whyImpossible()
 {
+    if (!TOLVANE_SELF_CONTAINED)
+        return "a sanitizer build's installer needs the system's shared libraries";
     if (geteuid() != 0)
         return "a bare root needs chroot and mounts, which need root";
     if (access(kBusybox, X_OK) != 0)
