@@ -4,8 +4,10 @@ moment the installer has started, copied its unzip program out and run it.
 Traced with strace, which with --seccomp-bpf stops only at the traced
 calls (exec and write), so the loader's work is timed as it runs untraced.
 
-Usage: python3 bench/first_unzip_write.py SETUP_FILE [ROUNDS]
-Prints the median and every round, in milliseconds.
+Usage: python3 bench/first_unzip_write.py ROUNDS SETUP_FILE...
+The files run in turn, once per round, so that load that drifts during the
+run falls on all of them alike. Prints each file's median and every round,
+in milliseconds.
 """
 import os
 import re
@@ -47,13 +49,19 @@ def one_round(setup_file, scratch):
 
 
 def main():
-    setup_file = sys.argv[1]
-    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 11
+    rounds = int(sys.argv[1])
+    setup_files = sys.argv[2:]
+    times = {setup_file: [] for setup_file in setup_files}
     with tempfile.TemporaryDirectory() as scratch:
-        one_round(setup_file, scratch)  # warm the page cache
-        times = [one_round(setup_file, scratch) for _ in range(rounds)]
-    print("median %.1f ms over %d rounds: %s" % (statistics.median(times), rounds,
-                                                 " ".join("%.1f" % t for t in times)))
+        for setup_file in setup_files:
+            one_round(setup_file, scratch)  # warm the page cache
+        for _ in range(rounds):
+            for setup_file in setup_files:
+                times[setup_file].append(one_round(setup_file, scratch))
+    for setup_file in setup_files:
+        print("%s: median %.1f ms over %d rounds: %s" % (
+            setup_file, statistics.median(times[setup_file]), rounds,
+            " ".join("%.1f" % t for t in times[setup_file])))
 
 
 main()
