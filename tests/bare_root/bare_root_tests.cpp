@@ -67,15 +67,31 @@ protected:
     std::unique_ptr<BareRoot> root_;
 };
 
+// A display name that no X server answers; without libX11 it is not even
+// tried.
+const char *const kNamedDisplay = "DISPLAY=:4093";
+
 TEST_F(BareRootTest, ASetupFileInstallsWithoutAWindowAndLeavesNothingBehind)
 {
     InstallerProcess setup(root_->command({"/bin/sh", "/setup.exe"}),
-                           {"DISPLAY=", "WAYLAND_DISPLAY=", "TMPDIR=", "PATH=/bin"});
+                           {kNamedDisplay, "WAYLAND_DISPLAY=", "TMPDIR=", "PATH=/bin"});
     ASSERT_EQ(setup.waitForExit(120), 0) << setup.standardError();
     EXPECT_EQ(readHostFile(root_->path(kInstalledFile)), "installed in a bare root\n")
         << "the install program ran";
     EXPECT_EQ(leftInTemporaryFolders(*root_), std::vector<std::string>{})
         << "nothing is left in the root's temporary folders";
+}
+
+TEST_F(BareRootTest, AskedForRealWindowsWithoutLibX11ASetupFileSaysWhyAndEndsWithStatus1)
+{
+    InstallerProcess setup(root_->command({"/bin/sh", "/setup.exe"}),
+                           {"OS2_DISPLAY=sdl", kNamedDisplay, "WAYLAND_DISPLAY=", "TMPDIR=", "PATH=/bin"});
+    ASSERT_EQ(setup.waitForExit(120), 1) << setup.standardError();
+    EXPECT_NE(setup.standardError().find("OS2_DISPLAY=sdl: no window can be opened: x11: "),
+              std::string::npos)
+        << setup.standardError();
+    EXPECT_FALSE(hostObjectExists(root_->path(kInstalledFile)));
+    EXPECT_EQ(leftInTemporaryFolders(*root_), std::vector<std::string>{});
 }
 
 TEST_F(BareRootTest, WithOnlyLibX11AndLibXextAddedASetupFileShowsARealWindow)
