@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,6 +99,27 @@ bool startsWithoutCrashing(const char *driver, std::string &failure)
     return false;
 }
 
+// SDL loads the display's libraries when its driver starts, and says only
+// that the driver is not available when one is missing; the loader's own
+// words name the library.
+std::string missingLibraries(const std::string &driver)
+{
+    std::vector<const char *> libraries;
+    if (driver == "x11")
+        libraries = {"libX11.so.6", "libXext.so.6"};
+    else if (driver == "wayland")
+        libraries = {"libwayland-client.so.0"};
+    std::string missing;
+    for (const char *library : libraries) {
+        if (void *handle = dlopen(library, RTLD_LAZY | RTLD_LOCAL)) {
+            dlclose(handle);
+            continue;
+        }
+        missing += std::string(missing.empty() ? " (" : "; ") + dlerror();
+    }
+    return missing.empty() ? missing : missing + ")";
+}
+
 // A window and a renderer as the backend makes them, then gone again.
 bool windowCanBeOpened()
 {
@@ -128,7 +150,8 @@ bool openVideo(std::string &failure)
             if (*driver)
                 SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
             if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-                reason = (*driver ? std::string(driver) + ": " : std::string()) + SDL_GetError();
+                reason = (*driver ? std::string(driver) + ": " : std::string()) + SDL_GetError() +
+                         missingLibraries(driver);
             } else if (!showsWindows(SDL_GetCurrentVideoDriver())) {
                 reason = std::string("SDL chose its ") + SDL_GetCurrentVideoDriver() +
                          " driver, which shows no window";

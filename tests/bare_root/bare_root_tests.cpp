@@ -90,6 +90,8 @@ TEST_F(BareRootTest, AskedForRealWindowsWithoutLibX11ASetupFileSaysWhyAndEndsWit
     EXPECT_NE(setup.standardError().find("OS2_DISPLAY=sdl: no window can be opened: x11: "),
               std::string::npos)
         << setup.standardError();
+    EXPECT_NE(setup.standardError().find("libX11.so.6: cannot open shared object file"), std::string::npos)
+        << "the missing library is named; " << setup.standardError();
     EXPECT_FALSE(hostObjectExists(root_->path(kInstalledFile)));
     EXPECT_EQ(leftInTemporaryFolders(*root_), std::vector<std::string>{});
 }
