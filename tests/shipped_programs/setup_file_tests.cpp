@@ -1,13 +1,12 @@
 // What every setup file carries besides the product's archive (the stub,
-// the installer and the unzip program) stays within 3 MiB.
+// the installer and the unzip program): the built unzip program unless the
+// packer is given another, and all of it within 3 MiB.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
-#include "support/scratch_directory.h"
-#include "support/unzip_fixtures.h"
+#include "minimal_product.h"
 
 namespace tolvane::test {
 namespace {
@@ -38,19 +37,37 @@ TEST(SetupFile, CarriesAtMostThreeMebibytesBesidesTheProductsArchive)
     if (!TOLVANE_SELF_CONTAINED)
         GTEST_SKIP() << "a sanitizer build's installer is not the one that ships";
     ScratchDirectory scratch;
-    const std::string product = scratch.path("product");
-    makeHostDirectories(product);
-    writeHostFile(product + "/install.sh", "#!/bin/sh\n");
-    std::filesystem::permissions(product + "/install.sh", std::filesystem::perms::owner_exec,
-                                 std::filesystem::perm_options::add);
     const std::string setupFile = scratch.path("setup.exe");
-    ASSERT_EQ(runHostProgram({std::string(TOLVANE_BIN_DIR) + "/tolvane-pack", product, "--run",
-                              "install.sh", "-o", setupFile}),
-              0);
+    ASSERT_EQ(packMinimalProduct(scratch, setupFile), 0);
     const std::string file = readHostFile(setupFile);
     const uint64_t overhead = archiveStart(file);
     EXPECT_GT(overhead, 1024u * 1024u) << "the installer and the unzip program come first";
     EXPECT_LE(overhead, kOverheadBudget) << "the fixed overhead is " << overhead << " bytes";
+}
+
+TEST(SetupFile, CarriesTheBuiltUnzipByDefaultAndTheOneThePackerIsGiven)
+{
+    ScratchDirectory scratch;
+    const std::string builtUnzip = readHostFile(std::string(TOLVANE_BIN_DIR) + "/unzip");
+    const std::string systemUnzip = readHostFile("/usr/bin/unzip");
+    ASSERT_NE(builtUnzip, systemUnzip);
+    const struct {
+        const char *sentence;
+        std::vector<std::string> options;
+        const std::string &carried;
+        const std::string &notCarried;
+    } cases[] = {
+        {"by default the unzip built beside the packer", {}, builtUnzip, systemUnzip},
+        {"with --unzip the program named", {"--unzip", "/usr/bin/unzip"}, systemUnzip, builtUnzip},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sentence);
+        const std::string setupFile = scratch.path("setup.exe");
+        ASSERT_EQ(packMinimalProduct(scratch, setupFile, c.options), 0);
+        const std::string file = readHostFile(setupFile);
+        EXPECT_NE(file.find(c.carried), std::string::npos);
+        EXPECT_EQ(file.find(c.notCarried), std::string::npos);
+    }
 }
 
 } // namespace
