@@ -1,8 +1,8 @@
 # What a setup file carries must run on a machine that has nothing but
 # glibc and a POSIX sh: the installer links SDL2 (built here from Debian's
 # source, X11 and Wayland loaded at run time), FreeType, libpng and zlib
-# statically, and the unzip program is Info-ZIP UnZip built statically from
-# Debian's source. The sources are fetched at the pinned versions and built
+# statically, and the unzip program is Info-ZIP UnZip built from Debian's
+# source with bzip2 linked in. The sources are fetched at the pinned versions and built
 # once per build directory, when CMake configures it.
 #
 # Sanitizer and fuzz builds instrument the project's own code only; they

@@ -2,7 +2,6 @@
 
 #include <SDL2/SDL.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
