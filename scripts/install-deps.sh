@@ -13,7 +13,7 @@ packages="
   fonts-dejavu-core python3 python3-fonttools
   libx11-dev libxext-dev libxcursor-dev libxi-dev libxfixes-dev libxrandr-dev
   libxrender-dev libxss-dev libwayland-dev libxkbcommon-dev libegl-dev
-  libsdl2-dev xvfb xauth x11-apps libxtst6 imagemagick
+  libsdl2-dev xvfb xauth x11-apps libxtst6 imagemagick weston
   unzip zip busybox zsh
   locales
   clang libclang-rt-14-dev

@@ -5,6 +5,7 @@
 #include "display/display.h"
 #include "forked_program.h"
 #include "scratch_directory.h"
+#include "seatless_compositor.h"
 
 namespace os2::test {
 namespace {
@@ -74,6 +75,44 @@ TEST(DisplayChoice, FollowsOs2DisplayAndWhatTheEnvironmentOffers)
             EXPECT_NE(said.find("this build has no native window backend"), std::string::npos)
                 << said;
         }
+    }
+}
+
+// SDL's Wayland driver crashes while it starts where the compositor offers
+// no input seat; that costs the program its windows, never its life.
+TEST(DisplayChoice, AWaylandStartThatCrashesLeavesTheProgramRunning)
+{
+    if (!display::nativeBackendBuilt())
+        GTEST_SKIP() << "this build has no native window backend";
+    SeatlessCompositor compositor;
+    if (!compositor.running())
+        GTEST_SKIP() << "no seat-less Wayland compositor: " << compositor.failure();
+    const struct {
+        const char *sentence;
+        const char *requested;
+        int exitCode;
+        const char *report;
+    } cases[] = {
+        {"sdl says that the display library crashed and ends with status 1", "sdl", 1,
+         "OS2_DISPLAY=sdl: no window can be opened: wayland: the display library ended with "
+         "signal "},
+        {"auto runs headless", "auto", kHeadless, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sentence);
+        ScratchDirectory scratch;
+        const std::string report = scratch.file("report");
+        ForkedProgram program(startPmAndReportTheBackend,
+                              {{"OS2_DISPLAY", std::string(c.requested)},
+                               {"DISPLAY", std::nullopt},
+                               {"WAYLAND_DISPLAY", std::string(SeatlessCompositor::kSocket)},
+                               {"XDG_RUNTIME_DIR", compositor.runtimeFolder()},
+                               {"SDL_VIDEODRIVER", std::nullopt},
+                               {"OS2_AUTOMATION", std::nullopt}},
+                              report);
+        EXPECT_EQ(exitCode(program.wait(std::chrono::seconds(20))), c.exitCode);
+        const std::string said = readFile(report);
+        EXPECT_EQ(said.substr(0, std::string(c.report).size()), c.report) << said;
     }
 }
 
