@@ -3,6 +3,7 @@
 #include "cp/current_directory.h"
 #include "cp/diagnostics.h"
 #include "cp/host_mounts.h"
+#include "cp/text_files.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +13,6 @@
 #include <mutex>
 #include <poll.h>
 #include <set>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -97,16 +97,6 @@ bool applyAttribute(Drive &drive, const std::string &attribute)
     return true;
 }
 
-std::vector<std::string> split(const std::string &text, char separator)
-{
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, separator))
-        parts.push_back(part);
-    return parts;
-}
-
 struct Candidate {
     std::string path;
     bool mustBeWritable;
@@ -159,10 +149,10 @@ DriveTable parseDriveTable(const std::string &text)
 {
     const std::vector<HostMount> mounts = readHostMounts();
     DriveTable table;
-    for (const std::string &entry : split(text, ';')) {
+    for (const std::string &entry : splitText(text, ';')) {
         if (entry.empty())
             continue;
-        const std::vector<std::string> fields = split(entry, ',');
+        const std::vector<std::string> fields = splitText(entry, ',');
         const std::string &binding = fields[0];
         if (binding.size() < 3 || !std::isalpha(static_cast<unsigned char>(binding[0])) || binding[1] != '=' ||
             binding[2] != '/') {

@@ -1,11 +1,11 @@
 #include "cp/host_mounts.h"
+#include "cp/text_files.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <set>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -39,9 +39,11 @@ bool contains(const std::string &path, const std::string &mountPoint)
 
 bool readFlag(const std::string &file)
 {
-    std::ifstream in(file);
-    int value = 0;
-    return (in >> value) && value == 1;
+    const std::optional<std::string> content = readWholeFile(file);
+    if (!content)
+        return false;
+    const std::vector<std::string> words = wordsOf(*content);
+    return !words.empty() && std::strtol(words[0].c_str(), nullptr, 10) == 1;
 }
 
 } // namespace
@@ -49,19 +51,22 @@ bool readFlag(const std::string &file)
 std::vector<HostMount> readHostMounts()
 {
     std::vector<HostMount> mounts;
-    std::ifstream in("/proc/self/mountinfo");
-    std::string line;
-    while (std::getline(in, line)) {
+    const std::string table = readWholeFile("/proc/self/mountinfo").value_or("");
+    for (const std::string &line : splitText(table, '\n')) {
         // id parent major:minor root mount-point options [optional...] - type source super-options
-        std::istringstream fields(line);
-        std::string id, parent, numbers, root, mountPoint, options, field;
-        if (!(fields >> id >> parent >> numbers >> root >> mountPoint >> options))
+        const std::vector<std::string> fields = wordsOf(line);
+        if (fields.size() < 6)
             continue;
-        while (fields >> field && field != "-") {
-        }
+        const std::string &numbers = fields[2];
+        const std::string &mountPoint = fields[4];
+        size_t next = 6;
+        while (next < fields.size() && fields[next] != "-")
+            ++next;
+        if (next + 2 >= fields.size())
+            continue;
         HostMount mount;
-        if (!(fields >> mount.fsType >> mount.source))
-            continue;
+        mount.fsType = fields[next + 1];
+        mount.source = fields[next + 2];
         unsigned major = 0, minor = 0;
         if (std::sscanf(numbers.c_str(), "%u:%u", &major, &minor) != 2)
             continue;

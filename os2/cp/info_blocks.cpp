@@ -2,6 +2,7 @@
 
 #include "cp/diagnostics.h"
 #include "cp/drive_paths.h"
+#include "cp/text_files.h"
 #include "cp/threads.h"
 
 #include <os2.h>
@@ -10,8 +11,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <pthread.h>
 #include <string>
 #include <unistd.h>
@@ -118,8 +117,7 @@ std::string quotedArgument(const std::string &word)
 
 std::vector<char> commandLineBlock()
 {
-    std::ifstream source("/proc/self/cmdline", std::ios::binary);
-    const std::string raw((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+    const std::string raw = os2::cp::readWholeFile("/proc/self/cmdline").value_or("");
     std::vector<std::string> words;
     for (size_t start = 0; start < raw.size();) {
         const size_t end = raw.find('\0', start);

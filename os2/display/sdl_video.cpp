@@ -4,7 +4,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "display/sdl_x11_desktop.h"
 #include "display/sdl_x11_errors.h"
@@ -63,6 +68,58 @@ void setDriverHints()
     }
 }
 
+// SDL's "offscreen" and "dummy" drivers start anywhere and show nothing:
+// chosen through SDL_VIDEODRIVER, or where a display library is incomplete,
+// they are no display.
+bool showsWindows(const char *driver)
+{
+    return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+// SDL's Wayland driver crashes while it starts on a compositor that offers
+// no input seat. It is started once in a child first, so that such a
+// compositor costs the program its windows and not its life.
+bool startsWithoutCrashing(const char *driver, std::string &failure)
+{
+    const char *named = *driver ? driver : std::getenv("SDL_VIDEODRIVER");
+    if (!std::strstr(named, "wayland"))
+        return true;
+    const pid_t child = fork();
+    if (child == 0) {
+        if (*driver)
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        _exit(SDL_Init(SDL_INIT_VIDEO) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFSIGNALED(status))
+        return true;
+    failure = std::string(named) + ": the display library ended with signal " +
+              std::to_string(WTERMSIG(status)) + " while it started (" +
+              strsignal(WTERMSIG(status)) + ")";
+    return false;
+}
+
+// SDL loads the display's libraries when its driver starts, and says only
+// that the driver is not available when one is missing; the loader's own
+// words name the library.
+std::string missingLibraries(const std::string &driver)
+{
+    std::vector<const char *> libraries;
+    if (driver == "x11")
+        libraries = {"libX11.so.6", "libXext.so.6"};
+    else if (driver == "wayland")
+        libraries = {"libwayland-client.so.0"};
+    std::string missing;
+    for (const char *library : libraries) {
+        if (void *handle = dlopen(library, RTLD_LAZY | RTLD_LOCAL)) {
+            dlclose(handle);
+            continue;
+        }
+        missing += std::string(missing.empty() ? " (" : "; ") + dlerror();
+    }
+    return missing.empty() ? missing : missing + ")";
+}
+
 // A window and a renderer as the backend makes them, then gone again.
 bool windowCanBeOpened()
 {
@@ -105,20 +162,30 @@ bool openVideo(std::string &failure)
     setLibraryHints();
     failure.clear();
     for (const char *driver : drivers) {
-        if (*driver)
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
-        if (SDL_Init(SDL_INIT_VIDEO) == 0) {
-            setDriverHints();
-            if (windowCanBeOpened()) {
-                // Text input is on by default; the dialogs take keys only.
-                SDL_StopTextInput();
-                return true;
+        std::string reason;
+        if (startsWithoutCrashing(driver, reason)) {
+            if (*driver)
+                SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+            if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+                reason = (*driver ? std::string(driver) + ": " : std::string()) + SDL_GetError() +
+                         missingLibraries(driver);
+            } else if (!showsWindows(SDL_GetCurrentVideoDriver())) {
+                reason = std::string("SDL chose its ") + SDL_GetCurrentVideoDriver() +
+                         " driver, which shows no window";
+            } else {
+                setDriverHints();
+                if (windowCanBeOpened()) {
+                    // Text input is on by default; the dialogs take keys only.
+                    SDL_StopTextInput();
+                    return true;
+                }
+                reason = std::string(SDL_GetCurrentVideoDriver()) + ": " + SDL_GetError();
             }
+            SDL_Quit();
         }
         if (!failure.empty())
             failure += "; ";
-        failure += (*driver ? std::string(driver) + ": " : std::string()) + SDL_GetError();
-        SDL_Quit();
+        failure += reason;
     }
     return false;
 }

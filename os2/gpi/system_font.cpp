@@ -6,21 +6,21 @@
 #include <cstring>
 #include <string>
 
-#include <fontconfig/fontconfig.h>
 #include FT_DRIVER_H
 #include FT_MODULE_H
+#include FT_SYSTEM_H
 #include FT_TRUETYPE_TABLES_H
 
 #include "cp/diagnostics.h"
 #include "display/display.h"
 #include "gpi/code_page.h"
+#include "gpi/embedded_font.h"
 
 namespace os2::gpi {
 
 namespace {
 
 constexpr const char *kFamily = "DejaVu Sans";
-constexpr const char *kPackage = "fonts-dejavu-core";
 // 9 points at 96 dots per inch is 12 pixels to the em: an ascender of 12,
 // a descender of 3 and an average character 6 pixels wide, the cell of
 // PM's system proportional font on a VGA-class display.
@@ -33,50 +33,57 @@ constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL;
 
 [[noreturn]] void fail(const std::string &reason)
 {
-    diagnostic("The system font cannot be loaded: %s. Install the Debian package %s, which "
-               "provides %s.",
-               reason.c_str(), kPackage, kFamily);
+    diagnostic("The system font cannot be loaded: %s.", reason.c_str());
     std::exit(EXIT_FAILURE);
 }
 
-struct FontFile {
-    std::string path;
-    int index = 0;
-};
+#if OS2_FREETYPE_STATIC
+} // namespace
+} // namespace os2::gpi
 
-// fontconfig substitutes another font silently when the family is missing,
-// so the family of the match is checked.
-FontFile findFontFile()
+// FreeType's own module classes. Linked statically, FreeType brings only the
+// modules that the program names: the default set (Type 1, CFF, the bitmap
+// formats, SVG and signed-distance rendering, ...) would add half a megabyte
+// for fonts the program never opens.
+extern "C" const FT_Module_Class sfnt_module_class;
+extern "C" const FT_Module_Class tt_driver_class;
+extern "C" const FT_Module_Class ft_smooth_renderer_class;
+
+namespace os2::gpi {
+namespace {
+
+void *allocate(FT_Memory, long size)
 {
-    if (!FcInit())
-        fail("fontconfig cannot be initialised");
-    FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>(kFamily));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match)
-        fail(std::string("fontconfig finds no font at all for ") + kFamily);
-
-    FcChar8 *family = nullptr;
-    FcChar8 *file = nullptr;
-    FontFile found;
-    const bool isFamily = FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
-                          std::strcmp(reinterpret_cast<const char *>(family), kFamily) == 0;
-    const bool hasFile = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch;
-    std::string offered = family ? reinterpret_cast<const char *>(family) : "no family";
-    if (file)
-        offered += std::string(" (") + reinterpret_cast<const char *>(file) + ")";
-    if (hasFile)
-        found.path = reinterpret_cast<const char *>(file);
-    if (FcPatternGetInteger(match, FC_INDEX, 0, &found.index) != FcResultMatch)
-        found.index = 0;
-    FcPatternDestroy(match);
-    if (!isFamily || !hasFile)
-        fail(std::string("fontconfig offers ") + offered + " instead of " + kFamily);
-    return found;
+    return std::malloc(static_cast<size_t>(size));
 }
+
+void release(FT_Memory, void *block)
+{
+    std::free(block);
+}
+
+void *reallocate(FT_Memory, long, long newSize, void *block)
+{
+    return std::realloc(block, static_cast<size_t>(newSize));
+}
+
+FT_MemoryRec_ heap{nullptr, allocate, release, reallocate};
+
+FT_Error startFreeType(FT_Library *library)
+{
+    if (const FT_Error error = FT_New_Library(&heap, library))
+        return error;
+    for (const FT_Module_Class *module : {&sfnt_module_class, &tt_driver_class, &ft_smooth_renderer_class})
+        if (const FT_Error error = FT_Add_Module(*library, module))
+            return error;
+    return 0;
+}
+#else
+FT_Error startFreeType(FT_Library *library)
+{
+    return FT_Init_FreeType(library);
+}
+#endif
 
 LONG roundedUp(double value)
 {
@@ -119,20 +126,19 @@ const SystemFont &SystemFont::instance()
 
 SystemFont::SystemFont()
 {
-    const FontFile file = findFontFile();
-    if (FT_Init_FreeType(&library_) != 0)
+    if (startFreeType(&library_) != 0)
         fail("FreeType cannot be initialised");
     if (FT_Property_Set(library_, "truetype", "interpreter-version", &kInterpreterVersion) != 0)
         fail("FreeType offers no TrueType interpreter version 40");
-    if (FT_New_Face(library_, file.path.c_str(), file.index, &face_) != 0)
-        fail(file.path + " cannot be opened as a font");
-    if (face_->style_flags & (FT_STYLE_FLAG_BOLD | FT_STYLE_FLAG_ITALIC))
-        fail(file.path + " is not the upright, regular style");
+    if (FT_New_Memory_Face(library_, kEmbeddedFont, static_cast<FT_Long>(kEmbeddedFontSize), 0,
+                           &face_) != 0)
+        fail(std::string("the embedded ") + kFamily + " cannot be opened as a font");
     // Drawn at the display's scale: the glyphs are rasterised at that size,
     // never enlarged afterwards.
     const FT_UInt dotsPerInch = static_cast<FT_UInt>(kDotsPerInch * display::scale());
     if (FT_Set_Char_Size(face_, 0, kPointSize * 64, dotsPerInch, dotsPerInch) != 0)
-        fail(file.path + " cannot be scaled to " + std::to_string(kPointSize) + " points");
+        fail(std::string("the embedded ") + kFamily + " cannot be scaled to " +
+             std::to_string(kPointSize) + " points");
     fillMetrics();
 }
 

@@ -1,5 +1,5 @@
 // The one font the layer draws with, standing in for PM's system
-// proportional font: DejaVu Sans, found through fontconfig, hinted by
+// proportional font: DejaVu Sans, carried in the program, hinted by
 // FreeType's TrueType interpreter version 40 and rendered antialiased.
 #pragma once
 
@@ -28,9 +28,9 @@ struct Glyph {
 
 class SystemFont {
 public:
-    // Loaded on first use. Without the font no window can be laid out, so a
-    // missing font ends the program with a diagnostic that says what to
-    // install.
+    // Loaded on first use from the program's own copy, so no font file
+    // needs to exist on the machine. Without the font no window can be laid
+    // out, so a font FreeType refuses ends the program with a diagnostic.
     static const SystemFont &instance();
 
     const FONTMETRICS &metrics() const { return metrics_; }

@@ -4,12 +4,11 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <thread>
 #include <unistd.h>
 
 #include "cp/diagnostics.h"
+#include "cp/text_files.h"
 #include "display/display.h"
 #include "pm/automation_match.h"
 #include "pm/automation_scene.h"
@@ -203,14 +202,13 @@ std::shared_future<bool> finished(bool result)
 
 std::shared_future<bool> start(const std::string &scriptPath)
 {
-    std::ifstream file(scriptPath);
-    std::stringstream text;
-    if (!file || !(text << file.rdbuf())) {
+    const std::optional<std::string> text = cp::readWholeFile(scriptPath);
+    if (!text || text->empty()) {
         diagnostic("automation: cannot read the script %s", scriptPath.c_str());
         return finished(false);
     }
     std::string error;
-    std::optional<std::vector<Step>> steps = parseScript(text.str(), error);
+    std::optional<std::vector<Step>> steps = parseScript(*text, error);
     if (!steps) {
         diagnostic("automation: %s %s; the script is not run", scriptPath.c_str(), error.c_str());
         return finished(false);

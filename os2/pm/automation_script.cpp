@@ -1,6 +1,7 @@
 #include "pm/automation_script.h"
 
-#include <sstream>
+#include "cp/text_files.h"
+
 #include <strings.h>
 
 namespace os2::pm::automation {
@@ -42,10 +43,9 @@ std::string trimmed(const std::string &text)
 std::optional<std::vector<Step>> parseScript(const std::string &text, std::string &error)
 {
     std::vector<Step> steps;
-    std::istringstream lines(text);
-    std::string raw;
-    for (int number = 1; std::getline(lines, raw); ++number) {
-        const std::string line = trimmed(raw);
+    const std::vector<std::string> lines = cp::splitText(text, '\n');
+    for (int number = 1; number <= static_cast<int>(lines.size()); ++number) {
+        const std::string line = trimmed(lines[number - 1]);
         if (line.empty() || line[0] == '#')
             continue;
         const size_t space = line.find_first_of(" \t");

@@ -15,7 +15,7 @@ struct CommandLine {
     Action action = Action::Pack;
     std::string productDirectory;
     std::string output;
-    std::string unzipProgram = "/usr/bin/unzip";
+    std::string unzipProgram;        // default: unzip beside tolvane-pack
     std::string installerProgram;    // default: tolvane beside tolvane-pack
     // Options that write the configuration.
     std::optional<std::string> run;

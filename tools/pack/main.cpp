@@ -47,11 +47,13 @@ private:
     fs::path path_;
 };
 
-std::string defaultInstaller()
+// The installer and the unzip program that setup files carry by default
+// are built beside the packer.
+std::string besideThisTool(const char *name)
 {
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    return (self.parent_path() / "tolvane").string();
+    return (self.parent_path() / name).string();
 }
 
 std::string readText(const fs::path &path)
@@ -173,8 +175,8 @@ void pack(const CommandLine &line)
     setMemberTimes(archive, std::cref(memberTimes));
 
     SelfExtractorParts parts;
-    parts.installerProgram = line.installerProgram.empty() ? defaultInstaller() : line.installerProgram;
-    parts.unzipProgram = line.unzipProgram;
+    parts.installerProgram = line.installerProgram.empty() ? besideThisTool("tolvane") : line.installerProgram;
+    parts.unzipProgram = line.unzipProgram.empty() ? besideThisTool("unzip") : line.unzipProgram;
     parts.archive = archive;
     writeSelfExtractor(parts, line.output);
 }

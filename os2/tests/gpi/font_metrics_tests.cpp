@@ -4,6 +4,12 @@
 #include <cstring>
 #include <string>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "canvas.h"
 #include "gpi/fonts.h"
 
@@ -70,13 +76,45 @@ TEST(SystemFont, WidthsIgnoreAnInterpreterChosenThroughTheEnvironment)
     unsetenv("FREETYPE_PROPERTIES");
 }
 
-TEST(SystemFont, AMissingFontEndsTheProgramSayingWhatToInstall)
+// Hides the machine's fonts from this process: an empty file system over
+// the folders where fonts are installed, in a mount namespace of its own.
+bool hideInstalledFonts()
 {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    for (const char *folder : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
+        struct stat info;
+        if (stat(folder, &info) == 0 && mount("tmpfs", folder, "tmpfs", 0, nullptr) != 0)
+            return false;
+    }
+    return access("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", F_OK) != 0;
+}
+
+bool canHideInstalledFonts()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(hideInstalledFonts() ? 0 : 1);
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+TEST(SystemFont, IsCarriedInTheProgramAndNeedsNoFontOnTheMachine)
+{
+    if (!canHideInstalledFonts())
+        GTEST_SKIP() << "no mount namespace to hide the installed fonts in (needs root)";
+    // The death test's child starts afresh, so it loads the font with the
+    // fonts hidden; it reports the face and a width through its status.
     testing::FLAGS_gtest_death_test_style = "threadsafe";
-    setenv("FONTCONFIG_FILE", TOLVANE_SOURCE_DIR "/os2/tests/gpi/no_fonts.conf", 1);
-    EXPECT_EXIT(gpi::systemFontMetrics(), testing::ExitedWithCode(EXIT_FAILURE),
-                "system font cannot be loaded.*fonts-dejavu-core");
-    unsetenv("FONTCONFIG_FILE");
+    EXPECT_EXIT(
+        {
+            if (!hideInstalledFonts())
+                std::_Exit(1);
+            const FONTMETRICS &metrics = gpi::systemFontMetrics();
+            std::_Exit(std::strcmp(metrics.szFamilyname, "DejaVu Sans") == 0 ? widthOf("Cancel") : 2);
+        },
+        testing::ExitedWithCode(40), "");
 }
 
 TEST(QueryFontMetrics, CopiesNoMoreThanTheLengthAskedFor)
