@@ -164,6 +164,30 @@ TEST_F(ProgressTrackingTest, AFailedExtractionStillEndsTheBarBeforeTheFailureIsS
                   extractCommand + "\n\ncaution: filename not matched:  NOPE.*\n");
 }
 
+TEST_F(ProgressTrackingTest, MembersOf4GiBAndMoreCountInFull)
+{
+    const std::vector<std::pair<std::string, double>> sizes = {
+        {"a.img", 3e9}, {"b.img", 2e9}, {"c.img", 5e9}, {"d.txt", 1000}};
+    std::string body = "echo 'Archive:  W:\\PACKAGE.EXE'\n";
+    PFILEENTRY files = nullptr;
+    PFILEENTRY *tail = &files;
+    for (const auto &[name, size] : sizes) {
+        body += "echo '  inflating: " + name + "               '\n";
+        *tail = new FILEENTRY{nullptr, size, strdup(name.c_str())};
+        tail = &(*tail)->next;
+    }
+    const std::string program = drivePathOf(writeShellScript(drives.outside("big-unzip.sh"), body));
+    ProgressWindow window;
+    PROGRESSINFO progress = {files, 10000001000.0, window.handle(), 1};
+    EXPECT_EQ(InvokeSubProgram(substitution.handle(), program.c_str(), "UNZIP", "-oC W:\\PACKAGE.EXE *.*",
+                               nullptr, 1, ReadUnzipProgress, &progress),
+              1);
+    window.flush();
+    EXPECT_EQ(window.updates(),
+              (Updates{{0, "a.img"}, {29, "b.img"}, {49, "c.img"}, {99, "d.txt"}, {100, std::nullopt}}))
+        << "the shares of the bytes before each member, truncated";
+}
+
 // A slow extraction of ten members of 100 bytes each, in the first kind's
 // shape, that may start a helper process of its own, and that marks its own
 // end half a second after its last line.
