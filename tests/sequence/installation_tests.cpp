@@ -39,6 +39,22 @@ TEST_F(Installation, RunsTheInstallProgramInTheWorkingDirectoryAndRemovesEveryth
         EXPECT_TRUE(contains(log, line)) << "the log holds " << line;
 }
 
+TEST_F(Installation, StartedWithItsStandardHandlesClosedItInstallsAsUsual)
+{
+    // What the install program writes to its standard output and error
+    // must go nowhere of the installer's: not into a pipe that the
+    // installer opened in a closed handle's place.
+    buildProduct(productConfig(), "echo 'to standard output'\necho 'to standard error' >&2\n");
+    std::vector<std::string> closedHandles = {"/bin/sh", "-c", "exec \"$0\" \"$@\" <&- >&- 2>&-"};
+    const std::vector<std::string> installer = command();
+    closedHandles.insert(closedHandles.end(), installer.begin(), installer.end());
+    InstallerProcess run(closedHandles, environment());
+    ASSERT_EQ(run.waitForExit(), 0) << readLog();
+    EXPECT_TRUE(contains(readReport(), "cwd=" + drives.root('C') + "/TEMP")) << readReport();
+    EXPECT_TRUE(contains(readLog(), "install.sh termination code = 0: result code = 0\n")) << readLog();
+    expectNothingLeft();
+}
+
 TEST_F(Installation, FromASelfExtractingFileTheUnzipCopyLivesOnlyWhileItIsNeeded)
 {
     buildProduct(productConfig());
