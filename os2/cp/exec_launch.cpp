@@ -38,9 +38,12 @@ void keepOpenAcrossExec(int descriptor)
     if (setup.ownGroup)
         setsid();
     sigprocmask(SIG_SETMASK, &setup.noSignals, nullptr);
+    // Signals that the program ignores for itself are the child's to
+    // decide on: an ignored signal would stay ignored across the exec.
     struct sigaction defaultAction {};
     defaultAction.sa_handler = SIG_DFL;
     sigaction(SIGPIPE, &defaultAction, nullptr);
+    sigaction(SIGXFSZ, &defaultAction, nullptr);
 
     if (setup.standardInput >= 0)
         dup2(setup.standardInput, STDIN_FILENO);

@@ -27,6 +27,7 @@ int main(int argc, char *argv[])
     WinRegisterClass(hab, RUN_THREAD_WINDOW_CLASS, fnwpRunThreadWndProc, 0,
                      RUN_THREAD_WINDOW_WORDS);
 
+    InitLog();
     InitCleanUp();
     onexit(CleanUp);
     InstallTerminationHandlers();

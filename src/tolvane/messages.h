@@ -22,6 +22,12 @@ LONG LoadMessage(HWND hwnd, USHORT msgId, PSZ buffer, ULONG cbBuffer);
    always terminated); returns the result's length. */
 LONG SubstituteMessage(HWND hwnd, PCSZ text, PSZ *inserts, PSZ result, ULONG cbResult);
 
+/* Makes Log safe to call from two threads; called once, before any thread
+   but the first runs. */
+void InitLog(void);
+
+/* Formats one diagnostic line into the log of option L. A log that can no
+   longer grow (a full disk, the file size limit) is not written again. */
 void Log(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 #endif

@@ -1,5 +1,5 @@
 /*
- * Ending the process after SIGTERM, SIGABRT or SIGINT. The signal handler
+ * Ending the process after SIGTERM, SIGABRT, SIGINT, SIGHUP or SIGQUIT. The signal handler
  * only wakes a watcher thread; the clean-up itself runs on the main thread,
  * where nothing restricts what it may call.
  */
@@ -11,10 +11,11 @@
 #define WM_TERMINATION_SIGNAL (WM_USER + 4)
 #define TERMINATION_EXIT_STATUS (-1)
 
-/* The handler of SIGTERM, SIGABRT and SIGINT. */
+/* The handler of the five signals; only the first signal counts. */
 void handler(int signalNumber);
 
-/* Installs `handler` for the three signals and prepares the wake-up. */
+/* Installs `handler` for the five signals, ignores SIGXFSZ, and prepares
+   the wake-up. */
 void InstallTerminationHandlers(void);
 
 /* Starts the thread that hands a caught signal to the main object window. */
