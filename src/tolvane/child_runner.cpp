@@ -312,14 +312,14 @@ void EndChildPrograms(void)
 {
     __atomic_store_n(&fStartsRefused, 1, __ATOMIC_SEQ_CST);
     /* A start under way is let finish. A synchronous child (the install
-       program) is ended from here while its start still waits for it; the
-       waiting start collects it. */
+       program) is ended from here, with everything it started, while its
+       start still waits for it; the waiting start collects it. */
     PID pidEnded = 0;
     for (int poll = 0;
          poll < END_CHILD_POLLS && __atomic_load_n(&fChildStarting, __ATOMIC_SEQ_CST); poll++) {
         PID pid = Os2QuerySynchronousChild();
         if (pid != 0 && pid != pidEnded) {
-            DosKillProcess(DKP_PROCESS, pid);
+            DosKillProcess(DKP_PROCESSTREE, pid);
             pidEnded = pid;
         }
         DosSleep(END_CHILD_POLL_MS);
