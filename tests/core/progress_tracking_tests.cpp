@@ -193,13 +193,14 @@ TEST_F(ProgressTrackingTest, MembersOf4GiBAndMoreCountInFull)
 // end half a second after its last line.
 class SlowExtractionTest : public ProgressTrackingTest {
 protected:
-    enum class Helper { Started, None };
+    enum class Helper { Started, LeftTheGroup, None };
 
     void writeProgram(Helper helper)
     {
         std::string body;
-        if (helper == Helper::Started)
-            body += "sleep 30 >/dev/null 2>&1 & echo $! > '" + drives.outside("helper.pid") + "'\n";
+        if (helper != Helper::None)
+            body += std::string(helper == Helper::LeftTheGroup ? "setsid " : "") + "sleep 30 >/dev/null 2>&1 & echo $! > '" +
+                    drives.outside("helper.pid") + "'\n";
         body += "echo 'Archive:  W:\\PACKAGE.EXE'\n";
         for (int member = 1; member <= 10; member++) {
             const std::string name = "f" + std::to_string(member) + ".dat";
@@ -263,6 +264,14 @@ TEST_F(SlowExtractionTest, AConfirmedCancelEndsTheProgramTreeOnceAndReadsTheOutp
     EXPECT_EQ(boxes.shown("Progress test"),
               "Progress test: The process terminated abnormally:\n\nUNZIP -oC "
               "W:\\PACKAGE.EXE *.*\n");
+}
+
+TEST_F(SlowExtractionTest, AConfirmedCancelAlsoEndsAProcessThatLeftTheProgramsGroup)
+{
+    writeProgram(Helper::LeftTheGroup);
+    ProgressWindow window(ProgressWindow::Dialog::Created, CancelQuestion{"f3.dat", true, 300ms});
+    EXPECT_EQ(extract(window), 0);
+    EXPECT_TRUE(helperHasEnded()) << "the whole tree of descendants was ended";
 }
 
 TEST_F(SlowExtractionTest, ACancelAnsweredNoChangesNothing)
