@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using os2::cp::errorFromErrno;
@@ -82,6 +83,27 @@ APIRET APIENTRY DosCreatePipe(PHFILE phfRead, PHFILE phfWrite, ULONG cb)
         fcntl(ends[1], F_SETPIPE_SZ, static_cast<int>(cb));
     *phfRead = static_cast<HFILE>(ends[0]);
     *phfWrite = static_cast<HFILE>(ends[1]);
+    return NO_ERROR;
+}
+
+// The host's soft limit of open files is the maximum; it is raised up to the
+// hard limit and never lowered, since handles above it may be open.
+APIRET APIENTRY DosSetRelMaxFH(PLONG pcbReqCount, PULONG pcbCurMaxFH)
+{
+    if (!pcbReqCount || !pcbCurMaxFH)
+        return ERROR_INVALID_PARAMETER;
+    rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return errorFromErrno(errno);
+    if (*pcbReqCount > 0) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_cur + static_cast<rlim_t>(*pcbReqCount);
+        if (limit.rlim_max != RLIM_INFINITY && raised.rlim_cur > limit.rlim_max)
+            raised.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    *pcbCurMaxFH = limit.rlim_cur > UINT32_MAX ? UINT32_MAX : static_cast<ULONG>(limit.rlim_cur);
     return NO_ERROR;
 }
 

@@ -20,6 +20,23 @@ static HMTX hmtxLog;
    limit): the lines that follow would be lost or cut anyway. */
 static BOOL fLogStopped;
 
+ULONG LoadSystemMessage(APIRET rc, PCSZ pszInsert, PSZ text, ULONG cbText)
+{
+    PCHAR inserts[1] = {(PCHAR)pszInsert};
+    ULONG length = 0;
+    APIRET rcMessage = DosGetMessage(inserts, pszInsert != NULL ? 1 : 0, text, cbText,
+                                     (USHORT)rc, SYSTEM_MESSAGE_FILE, &length);
+    /* A text too long for the buffer is still the system's text, cut. */
+    if ((rcMessage != NO_ERROR && rcMessage != ERROR_MR_MSG_TOO_LONG) || length == 0) {
+        text[0] = '\0';
+        return 0;
+    }
+    if (length > cbText - 1)
+        length = cbText - 1;
+    text[length] = '\0';
+    return length;
+}
+
 void InitLog(void)
 {
     DosCreateMutexSem(NULL, &hmtxLog, 0, FALSE);
