@@ -16,9 +16,6 @@ static char messageResult[TEXTBUFSIZE];
    mutex is held only for formatting and writing, which wait for nothing
    that another thread of ours must do, and no signal handler logs. */
 static HMTX hmtxLog;
-/* Set once the log can no longer grow (a full disk, or the file size
-   limit): the lines that follow would be lost or cut anyway. */
-static BOOL fLogStopped;
 
 ULONG LoadSystemMessage(APIRET rc, PCSZ pszInsert, PSZ text, ULONG cbText)
 {
@@ -97,26 +94,21 @@ void Log(const char *format, ...)
         return;
     if (hmtxLog != NULLHANDLE)
         DosRequestMutexSem(hmtxLog, SEM_INDEFINITE_WAIT);
-    if (!fLogStopped) {
-        va_list args;
-        va_start(args, format);
-        vsnprintf(sourcebuf, sizeof(sourcebuf), format, args);
-        va_end(args);
+    va_list args;
+    va_start(args, format);
+    vsnprintf(sourcebuf, sizeof(sourcebuf), format, args);
+    va_end(args);
 
-        const char *next = sourcebuf;
-        ULONG remaining = strlen(sourcebuf);
-        while (remaining > 0) {
-            ULONG written = 0;
-            APIRET rc = DosWrite(hLog, next, remaining, &written);
-            if (rc == ERROR_DISK_FULL)
-                fLogStopped = TRUE;
-            /* A write that reports success but moves nothing (a full disk)
-               would otherwise never end the loop. */
-            if (rc != NO_ERROR || written == 0)
-                break;
-            next += written;
-            remaining -= written;
-        }
+    const char *next = sourcebuf;
+    ULONG remaining = strlen(sourcebuf);
+    while (remaining > 0) {
+        ULONG written = 0;
+        /* A write that reports success but moves nothing (a full disk)
+           would otherwise never end the loop. */
+        if (DosWrite(hLog, next, remaining, &written) != NO_ERROR || written == 0)
+            break;
+        next += written;
+        remaining -= written;
     }
     if (hmtxLog != NULLHANDLE)
         DosReleaseMutexSem(hmtxLog);

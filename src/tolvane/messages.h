@@ -32,8 +32,8 @@ ULONG LoadSystemMessage(APIRET rc, PCSZ pszInsert, PSZ text, ULONG cbText);
    but the first runs. */
 void InitLog(void);
 
-/* Formats one diagnostic line into the log of option L. A log that can no
-   longer grow (a full disk, the file size limit) is not written again. */
+/* Formats one diagnostic line into the log of option L. A write that fails
+   (a full disk, the file size limit) loses that line only. */
 void Log(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 #endif

@@ -23,7 +23,7 @@
  * way and leave half the files behind.
  *
  * SIGXFSZ is ignored: a log that reaches the file size limit fails its
- * writes instead of ending the process, and the log stops (Log).
+ * writes, which Log passes over, instead of ending the process.
  */
 #include "tolvane/termination.h"
 
