@@ -53,9 +53,10 @@ test-asan: deps
 # cancel mutex and the log, and on the installer itself through the signal,
 # kill matrix and cancel tests of the sequence and reliability programs; the
 # other test programs are not built there. Orderings that ThreadSanitizer
-# cannot see are in scripts/tsan-suppressions.txt.
+# cannot see are in scripts/tsan-suppressions.txt. A report ends the process
+# that meets it, so a race in the installer fails the test that started it.
 TSAN_INSTALLER_TESTS ?= Sig|Cancel|KillMatrix
-TSAN_RUN = TSAN_OPTIONS=suppressions=$(CURDIR)/scripts/tsan-suppressions.txt \
+TSAN_RUN = TSAN_OPTIONS=suppressions=$(CURDIR)/scripts/tsan-suppressions.txt:halt_on_error=1 \
   ctest --test-dir build-tsan --output-on-failure -j2 -E '_NOT_BUILT$$'
 
 test-tsan: deps

@@ -78,9 +78,12 @@ ULONG ErrorMessage(USHORT msgId, ULONG count, ...)
         inserts[i] = va_arg(args, PSZ);
     va_end(args);
 
-    if (LoadMessage(hwndSubStr, msgId, messageText, sizeof(messageText)) > 0) {
-        SubstituteMessage(hwndSubStr, messageText, inserts, messageResult, sizeof(messageResult));
-    } else if (LoadMessage(hwndSubStr, IDMSG_RESOURCE_NOT_FOUND, messageResult,
+    HWND hwnd = SubstitutionWindowAfterSignal();
+    if (hwnd == NULLHANDLE)
+        hwnd = hwndSubStr;
+    if (LoadMessage(hwnd, msgId, messageText, sizeof(messageText)) > 0) {
+        SubstituteMessage(hwnd, messageText, inserts, messageResult, sizeof(messageResult));
+    } else if (LoadMessage(hwnd, IDMSG_RESOURCE_NOT_FOUND, messageResult,
                            sizeof(messageResult)) == 0) {
         strcpy(messageResult, "Resource not found");
     }

@@ -1,12 +1,13 @@
 /*
  * After SIGTERM, SIGABRT, SIGINT, SIGHUP (the terminal went away) or SIGQUIT
- * the process ends with status -1 once it has removed its files. The handler itself only writes one byte into a
- * pipe (a single write, which is safe in a signal handler); a watcher
+ * the process ends with status -1 once it has removed its files. The
+ * handler itself only writes one byte into a pipe (a single write, which is
+ * safe in a signal handler); a watcher
  * thread turns that byte into a message for the main object window, and the
  * main thread, which is never blocked for long, does the rest:
  *
- *   - it lets no further program start, ends the running unzip process
- *     tree or install program and waits until the child has been
+ *   - it lets no further program start, ends the running unzip program or
+ *     install program with all it started and waits until the child has been
  *     collected, so that no file of the working directory is still being
  *     written when the directory is removed, and no program of ours works
  *     on in a directory that is gone;
@@ -39,8 +40,10 @@
 
 static HFILE hfWakeRead = (HFILE)-1;
 static HFILE hfWakeWrite = (HFILE)-1;
-static volatile sig_atomic_t fTerminating;
+static int fTerminating;
 static int fSignalled;
+/* The main thread's own substitution window for the clean-up's messages. */
+static HWND hwndEndingSubStr;
 static TID tidMain;
 
 static TID CurrentThread(void)
@@ -89,14 +92,19 @@ void WatchForTermination(HWND hwndMain)
 
 BOOL SilencedByTermination(void)
 {
-    return fTerminating && CurrentThread() != tidMain;
+    return __atomic_load_n(&fTerminating, __ATOMIC_SEQ_CST) && CurrentThread() != tidMain;
+}
+
+HWND SubstitutionWindowAfterSignal(void)
+{
+    return CurrentThread() == tidMain ? hwndEndingSubStr : NULLHANDLE;
 }
 
 void EndAfterSignal(void)
 {
-    fTerminating = 1;
-    hwndSubStr = WinCreateWindow(HWND_OBJECT, RUN_THREAD_WINDOW_CLASS, "", 0, 0, 0, 0, 0,
-                                 HWND_OBJECT, HWND_TOP, 0, NULL, NULL);
+    __atomic_store_n(&fTerminating, 1, __ATOMIC_SEQ_CST);
+    hwndEndingSubStr = WinCreateWindow(HWND_OBJECT, RUN_THREAD_WINDOW_CLASS, "", 0, 0, 0, 0, 0,
+                                       HWND_OBJECT, HWND_TOP, 0, NULL, NULL);
     EndChildPrograms();
     CleanUp();
     _Exit(TERMINATION_EXIT_STATUS);
