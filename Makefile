@@ -49,11 +49,19 @@ test-asan: deps
 	@LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j2
 
-# ThreadSanitizer on the tests of cross-thread sends, the monitor thread and
-# the cancel mutex; the other test programs are not built there. Orderings
-# that ThreadSanitizer cannot see are in scripts/tsan-suppressions.txt.
+# ThreadSanitizer on the tests of cross-thread sends, the monitor thread, the
+# cancel mutex and the log, and on the installer itself through the signal,
+# kill matrix and cancel tests of the sequence and reliability programs; the
+# other test programs are not built there. Orderings that ThreadSanitizer
+# cannot see are in scripts/tsan-suppressions.txt. A report ends the process
+# that meets it, so a race in the installer fails the test that started it.
+TSAN_INSTALLER_TESTS ?= Sig|Cancel|KillMatrix
+TSAN_RUN = TSAN_OPTIONS=suppressions=$(CURDIR)/scripts/tsan-suppressions.txt:halt_on_error=1 \
+  ctest --test-dir build-tsan --output-on-failure -j2 -E '_NOT_BUILT$$'
+
 test-tsan: deps
 	@cmake -S . -B build-tsan -G Ninja -DTOLVANE_TSAN=ON >/dev/null
-	@cmake --build build-tsan --target os2_pm_tests tolvane_core_tests
-	@TSAN_OPTIONS=suppressions=$(CURDIR)/scripts/tsan-suppressions.txt \
-	  ctest --test-dir build-tsan --output-on-failure -j2 -E '_NOT_BUILT$$'
+	@cmake --build build-tsan --target os2_pm_tests tolvane_core_tests tolvane \
+	  tolvane_sequence_tests tolvane_reliability_tests
+	@$(TSAN_RUN) -L '^(os2_pm_tests|tolvane_core_tests)$$'
+	@$(TSAN_RUN) -L '^(tolvane_sequence_tests|tolvane_reliability_tests)$$' -R '$(TSAN_INSTALLER_TESTS)'

@@ -9,6 +9,7 @@
 #include "cp/exec_command.h"
 #include "cp/exec_launch.h"
 #include "cp/exec_payload.h"
+#include "cp/process_tree.h"
 
 #include <os2.h>
 
@@ -205,6 +206,10 @@ APIRET APIENTRY DosExecPgm(PCHAR pObjname, LONG cbObjname, ULONG execFlag, PCSZ 
         reportFailingModule(pObjname, cbObjname, pName);
         return ERROR_INVALID_PARAMETER;
     }
+    // From the first start on, a descendant whose parent ends is re-parented
+    // to us, so DosKillProcess still finds it.
+    static std::once_flag adopting;
+    std::call_once(adopting, adoptOrphanedDescendants);
     const bool synchronous = execFlag == EXEC_SYNC;
     const ProcessGroup group = synchronous ? ProcessGroup::Ours : ProcessGroup::Own;
     Started started;

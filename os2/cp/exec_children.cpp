@@ -6,12 +6,14 @@
 
 #include "cp/diagnostics.h"
 #include "cp/errors.h"
+#include "cp/process_tree.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sys/wait.h>
 
 namespace os2::cp {
@@ -24,7 +26,18 @@ namespace {
 struct ChildTable {
     std::mutex mutex;
     std::map<pid_t, ChildRecord> children;
+    // What children that ended left running (a daemon started on purpose):
+    // orphans of ours that no later tree's end may take along.
+    std::set<pid_t> leftRunning;
 };
+
+std::set<pid_t> pidsOf(const std::map<pid_t, ChildRecord> &children)
+{
+    std::set<pid_t> pids;
+    for (const auto &entry : children)
+        pids.insert(entry.first);
+    return pids;
+}
 
 ChildTable &childTable()
 {
@@ -83,34 +96,47 @@ void rememberChild(const ChildRecord &child)
 
 APIRET collectChild(pid_t pid, WaitMode mode, RESULTCODES &results, pid_t &ended)
 {
-    // Wait without reaping, so that the reaping can happen under the lock.
-    siginfo_t information {};
-    const idtype_t which = pid == -1 ? P_ALL : P_PID;
-    const int options = WEXITED | WNOWAIT | (mode == WaitMode::IfEnded ? WNOHANG : 0);
-    int result;
-    do
-        result = waitid(which, static_cast<id_t>(pid == -1 ? 0 : pid), &information, options);
-    while (result < 0 && errno == EINTR);
-    if (result < 0)
-        return errno == ECHILD ? (pid == -1 ? ERROR_WAIT_NO_CHILDREN : ERROR_NO_CHILD_PROCESS) : errorFromErrno(errno);
-    if (information.si_pid == 0)
-        return ERROR_CHILD_NOT_COMPLETE;
-
     ChildTable &table = childTable();
-    std::lock_guard<std::mutex> lock(table.mutex);
-    int status = 0;
-    while (waitpid(information.si_pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return errorFromErrno(errno);
+    if (pid == -1) {
+        // Adopted orphans are children too, but no child of DosExecPgm.
+        std::lock_guard<std::mutex> lock(table.mutex);
+        if (table.children.empty())
+            return ERROR_WAIT_NO_CHILDREN;
     }
-    results = resultCodesOf(status);
-    ended = information.si_pid;
-    const auto found = table.children.find(ended);
-    if (found != table.children.end()) {
+    for (;;) {
+        // Wait without reaping, so that the reaping can happen under the lock.
+        siginfo_t information {};
+        const idtype_t which = pid == -1 ? P_ALL : P_PID;
+        const int options = WEXITED | WNOWAIT | (mode == WaitMode::IfEnded ? WNOHANG : 0);
+        int result;
+        do
+            result = waitid(which, static_cast<id_t>(pid == -1 ? 0 : pid), &information, options);
+        while (result < 0 && errno == EINTR);
+        if (result < 0)
+            return errno == ECHILD ? (pid == -1 ? ERROR_WAIT_NO_CHILDREN : ERROR_NO_CHILD_PROCESS)
+                                   : errorFromErrno(errno);
+        if (information.si_pid == 0)
+            return ERROR_CHILD_NOT_COMPLETE;
+
+        std::lock_guard<std::mutex> lock(table.mutex);
+        int status = 0;
+        while (waitpid(information.si_pid, &status, 0) < 0) {
+            if (errno != EINTR)
+                return errorFromErrno(errno);
+        }
+        const auto found = table.children.find(information.si_pid);
+        if (found == table.children.end())
+            continue; // an adopted orphan that ended: collected, and no answer
+        results = resultCodesOf(status);
+        ended = information.si_pid;
         removePrivateCopy(found->second.scriptCopy);
         table.children.erase(found);
+        // Its orphans were re-parented to us as it ended, before it could
+        // be collected.
+        const std::set<pid_t> orphans = childrenBesides(pidsOf(table.children));
+        table.leftRunning.insert(orphans.begin(), orphans.end());
+        return NO_ERROR;
     }
-    return NO_ERROR;
 }
 
 } // namespace os2::cp
@@ -136,7 +162,8 @@ APIRET APIENTRY DosWaitChild(ULONG action, ULONG option, PRESULTCODES pres, PPID
 }
 
 // Ends the child at once (SIGKILL): a cancelled extraction must stop even
-// when the program would catch or ignore a request to end.
+// when the program would catch or ignore a request to end. DKP_PROCESSTREE
+// ends everything the child started, also what left its process group.
 APIRET APIENTRY DosKillProcess(ULONG action, PID pid)
 {
     if (action != DKP_PROCESSTREE && action != DKP_PROCESS)
@@ -146,14 +173,15 @@ APIRET APIENTRY DosKillProcess(ULONG action, PID pid)
     const auto found = table.children.find(static_cast<pid_t>(pid));
     if (found == table.children.end())
         return ERROR_INVALID_PROCID;
-    if (action == DKP_PROCESSTREE && found->second.group != ProcessGroup::Own) {
-        os2::diagnostic("DosKillProcess: the process tree of %u shares our process group; refused with %d",
-                        static_cast<unsigned>(pid), ERROR_INVALID_PROCID);
-        return ERROR_INVALID_PROCID;
+    if (action == DKP_PROCESS) {
+        if (kill(static_cast<pid_t>(pid), SIGKILL) != 0)
+            return errorFromErrno(errno);
+        return NO_ERROR;
     }
-    const pid_t target = action == DKP_PROCESSTREE ? -static_cast<pid_t>(pid) : static_cast<pid_t>(pid);
-    if (kill(target, SIGKILL) != 0)
-        return errorFromErrno(errno);
+    std::set<pid_t> spared = pidsOf(table.children);
+    spared.erase(found->first);
+    spared.insert(table.leftRunning.begin(), table.leftRunning.end());
+    endProcessTree(found->first, found->second.group == ProcessGroup::Own, spared);
     return NO_ERROR;
 }
 

@@ -15,6 +15,7 @@ struct ChildSetup {
     char *const *arguments;
     char *const *environment;
     bool ownGroup;
+    int standardInput; // replaces ours when not -1
     int statusPipe;
     int descriptorLimit;
     sigset_t noSignals;
@@ -37,9 +38,15 @@ void keepOpenAcrossExec(int descriptor)
     if (setup.ownGroup)
         setsid();
     sigprocmask(SIG_SETMASK, &setup.noSignals, nullptr);
+    // Signals that the program ignores for itself are the child's to
+    // decide on: an ignored signal would stay ignored across the exec.
     struct sigaction defaultAction {};
     defaultAction.sa_handler = SIG_DFL;
     sigaction(SIGPIPE, &defaultAction, nullptr);
+    sigaction(SIGXFSZ, &defaultAction, nullptr);
+
+    if (setup.standardInput >= 0)
+        dup2(setup.standardInput, STDIN_FILENO);
 
     // The child gets handles 0, 1 and 2 and nothing else: every other
     // handle of ours (pipe ends, the saved copies of standard output and
@@ -73,11 +80,24 @@ void reap(pid_t pid)
 LaunchResult launchChild(const ExecutableImage &image, char *const arguments[], char *const environment[],
                          ProcessGroup group)
 {
+    // A child of its own group has its output captured as a rule: a
+    // question it asks would go where nobody sees it, so it reads no answer
+    // from our input but the end of /dev/null.
+    int noInput = -1;
+    if (group == ProcessGroup::Own) {
+        noInput = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (noInput < 0)
+            return {-1, errno};
+    }
     int status[2];
-    if (pipe2(status, O_CLOEXEC) != 0)
-        return {-1, errno};
-    ChildSetup setup{&image, arguments, environment, group == ProcessGroup::Own, status[1],
-                     static_cast<int>(sysconf(_SC_OPEN_MAX)), {}};
+    if (pipe2(status, O_CLOEXEC) != 0) {
+        const int error = errno;
+        if (noInput >= 0)
+            close(noInput);
+        return {-1, error};
+    }
+    ChildSetup setup{&image,    arguments, environment, group == ProcessGroup::Own, noInput,
+                     status[1], static_cast<int>(sysconf(_SC_OPEN_MAX)), {}};
     sigemptyset(&setup.noSignals);
 
     const pid_t pid = fork();
@@ -85,6 +105,8 @@ LaunchResult launchChild(const ExecutableImage &image, char *const arguments[], 
         becomeProgram(setup);
     const int forkError = errno;
     close(status[1]);
+    if (noInput >= 0)
+        close(noInput);
     if (pid < 0) {
         close(status[0]);
         return {-1, forkError};

@@ -1,6 +1,7 @@
 // Handle duplication and anonymous pipes. Handles are the host's file
 // descriptors; every handle the layer makes is closed on exec, and child
-// programs get only handles 0, 1 and 2 (see the program starter).
+// programs get only handles 0, 1 and 2 (see the program starter). A program
+// started with a standard handle closed finds it open on /dev/null.
 
 #include "cp/diagnostics.h"
 #include "cp/errors.h"
@@ -10,9 +11,32 @@
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using os2::cp::errorFromErrno;
+
+namespace {
+
+// Runs before the program's own start-up opens anything: a closed standard
+// handle would be the first number handed out, so a pipe or a log would
+// become "standard error" and whatever a child writes there would land in
+// it. Priority 101 puts this before every constructor of default priority.
+__attribute__((constructor(101))) void openClosedStandardHandles()
+{
+    for (int standard = STDIN_FILENO; standard <= STDERR_FILENO; ++standard) {
+        if (fcntl(standard, F_GETFD) >= 0 || errno != EBADF)
+            continue;
+        // The lowest free number, which is this one: those below are open.
+        const int opened = open("/dev/null", standard == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != standard) {
+            dup2(opened, standard);
+            close(opened);
+        }
+    }
+}
+
+} // namespace
 
 extern "C" {
 
@@ -44,16 +68,42 @@ APIRET APIENTRY DosDupHandle(HFILE hFile, PHFILE pHfile)
     return NO_ERROR;
 }
 
+// The host's pipes hold 64 KiB unless asked otherwise; the buffer is made
+// as near the size asked for as the host allows (one page at the least), so
+// that a writer is held up as soon as its reader stops, as the OS/2 code
+// that chose the size expects. A host that refuses the size keeps its own.
 APIRET APIENTRY DosCreatePipe(PHFILE phfRead, PHFILE phfWrite, ULONG cb)
 {
-    (void)cb; // advisory: the host's pipe buffer is larger than any size OS/2 code asks for
     if (!phfRead || !phfWrite)
         return ERROR_INVALID_PARAMETER;
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
         return errorFromErrno(errno);
+    if (cb > 0 && cb <= static_cast<ULONG>(INT32_MAX))
+        fcntl(ends[1], F_SETPIPE_SZ, static_cast<int>(cb));
     *phfRead = static_cast<HFILE>(ends[0]);
     *phfWrite = static_cast<HFILE>(ends[1]);
+    return NO_ERROR;
+}
+
+// The host's soft limit of open files is the maximum; it is raised up to the
+// hard limit and never lowered, since handles above it may be open.
+APIRET APIENTRY DosSetRelMaxFH(PLONG pcbReqCount, PULONG pcbCurMaxFH)
+{
+    if (!pcbReqCount || !pcbCurMaxFH)
+        return ERROR_INVALID_PARAMETER;
+    rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return errorFromErrno(errno);
+    if (*pcbReqCount > 0) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_cur + static_cast<rlim_t>(*pcbReqCount);
+        if (limit.rlim_max != RLIM_INFINITY && raised.rlim_cur > limit.rlim_max)
+            raised.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    *pcbCurMaxFH = limit.rlim_cur > UINT32_MAX ? UINT32_MAX : static_cast<ULONG>(limit.rlim_cur);
     return NO_ERROR;
 }
 

@@ -9,7 +9,6 @@
 
 #define PIPE_SIZE 1024
 #define MONITOR_STACK 2048
-#define SYSTEM_MESSAGE_FILE "OSO001.MSG"
 /* The argument block holds the path, the arguments and three NULs. */
 #define MAX_COMMAND_CHARS (ARGBLOCKSIZE - 3)
 #define END_CHILD_POLL_MS 10
@@ -77,20 +76,11 @@ static void ReportStartFailure(APIRET rc, PCSZ pszPath, PCSZ pszDisplayName, PSZ
 {
     char text[ARGBLOCKSIZE];
     char code[12];
-    PCHAR inserts[1] = {(PCHAR)pszDisplayName};
-    ULONG length = 0;
 
-    rc = (USHORT)rc;
-    APIRET rcMessage =
-        DosGetMessage(inserts, 1, text, sizeof(text), rc, SYSTEM_MESSAGE_FILE, &length);
-    /* A text too long for the buffer is still the system's text, cut. */
-    if ((rcMessage == NO_ERROR || rcMessage == ERROR_MR_MSG_TOO_LONG) && length > 0) {
-        if (length > sizeof(text) - 1)
-            length = sizeof(text) - 1;
-        text[length] = '\0';
+    if (LoadSystemMessage(rc, pszDisplayName, text, sizeof(text)) > 0) {
         ErrorMessage(IDMSG_START_FAILED_TEXT, 2, text, objectName);
     } else {
-        snprintf(code, sizeof(code), "%d", (int)rc);
+        snprintf(code, sizeof(code), "%d", (int)(USHORT)rc);
         ErrorMessage(IDMSG_START_FAILED_CODE, 3, pszPath, code, objectName);
     }
 }
@@ -323,14 +313,14 @@ void EndChildPrograms(void)
 {
     __atomic_store_n(&fStartsRefused, 1, __ATOMIC_SEQ_CST);
     /* A start under way is let finish. A synchronous child (the install
-       program) is ended from here while its start still waits for it; the
-       waiting start collects it. */
+       program) is ended from here, with everything it started, while its
+       start still waits for it; the waiting start collects it. */
     PID pidEnded = 0;
     for (int poll = 0;
          poll < END_CHILD_POLLS && __atomic_load_n(&fChildStarting, __ATOMIC_SEQ_CST); poll++) {
         PID pid = Os2QuerySynchronousChild();
         if (pid != 0 && pid != pidEnded) {
-            DosKillProcess(DKP_PROCESS, pid);
+            DosKillProcess(DKP_PROCESSTREE, pid);
             pidEnded = pid;
         }
         DosSleep(END_CHILD_POLL_MS);

@@ -30,9 +30,9 @@ int InvokeSubProgramWithResults(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszA
 PSZ ReadStreamLine(PSZ buffer, int size, FILE *stream);
 void APIENTRY ProcMonThread(ULONG_PTR pMonitorInfo);
 
-/* After a signal: lets no other child start, ends the install program if
-   it runs and the process tree of the capturing run in progress, and
-   waits until each ended child has been collected. */
+/* After a signal: lets no other child start, ends the process tree of the
+   install program if it runs and that of the capturing run in progress,
+   and waits until each ended child has been collected. */
 void EndChildPrograms(void);
 
 /* The text after any leading spaces and tabs. */

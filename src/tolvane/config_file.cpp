@@ -93,6 +93,30 @@ static int ApplyConfigLine(PCONFIGINFO pConfig, PSZ line)
     return 0;
 }
 
+/* The unzip program takes a word that begins with "-" for an option
+   wherever it stands, even behind the archive, so such a word would let a
+   package unpack itself elsewhere ("* -d /elsewhere"). Quotes are passed
+   over since the argument split removes them. */
+static int SelectsUnzipOptions(PCSZ members)
+{
+    for (PCSZ word = SkipBlanks(members); *word != '\0'; word = SkipBlanks(word)) {
+        word += strspn(word, "\"");
+        if (*word == '-')
+            return 1;
+        word += strcspn(word, " \t");
+    }
+    return 0;
+}
+
+static void PrepareBadConfigMessage(HWND hwnd, PSZ pszMessage, ULONG cbMessage)
+{
+    char text[LINEBUFSIZE];
+    if (LoadMessage(hwnd, IDMSG_BAD_CONFIG, text, sizeof(text)) > 0) {
+        PSZ inserts[MAX_MESSAGE_INSERTS] = {(PSZ)CONFIG_FILE_NAME};
+        SubstituteMessage(hwnd, text, inserts, pszMessage, cbMessage);
+    }
+}
+
 int ReadConfigFile(HWND hwnd, FILE *stream, PSZ pszMessage, ULONG cbMessage, PRESULTCODES pResults,
                    PVOID pConfigInfo)
 {
@@ -113,12 +137,15 @@ int ReadConfigFile(HWND hwnd, FILE *stream, PSZ pszMessage, ULONG cbMessage, PRE
     if (ChildHasFailed(pResults, lastLine, pszMessage, cbMessage))
         return fFound;
     if (!fFound) {
-        char text[LINEBUFSIZE];
-        if (LoadMessage(hwnd, IDMSG_BAD_CONFIG, text, sizeof(text)) > 0) {
-            PSZ inserts[MAX_MESSAGE_INSERTS] = {(PSZ)CONFIG_FILE_NAME};
-            SubstituteMessage(hwnd, text, inserts, pszMessage, cbMessage);
-        }
+        PrepareBadConfigMessage(hwnd, pszMessage, cbMessage);
         Log("Error: RUNPROGRAM option not found in config file\n\n");
+        return 0;
     }
-    return fFound;
+    if (SelectsUnzipOptions(pConfig->pszUnzipFiles)) {
+        PrepareBadConfigMessage(hwnd, pszMessage, cbMessage);
+        Log("Error: UNZIPFILES option %s holds an unzip option, not only members\n\n",
+            pConfig->pszUnzipFiles);
+        return 0;
+    }
+    return 1;
 }

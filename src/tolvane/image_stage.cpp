@@ -1,5 +1,6 @@
 #include "tolvane/image_stage.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -205,8 +206,40 @@ static APIRET OpenSource(PCSZ pszPath, PHFILE phFile)
                    OPEN_SHARE_DENYNONE | OPEN_ACCESS_READONLY, NULL);
 }
 
+/* A run holds this many handles at once at the most: the standard three,
+   the log, the signal wake-up pipe, this file and the copy, a capturing
+   run's pipe and saved outputs, and those the system needs meanwhile to
+   look up paths and start a program (18 measured, headless). */
+#define HANDLES_NEEDED 20
+
+/* Too few handles would make the next open fail, and its failure would be
+   taken for a missing file or a full disk: the shortage is said as such,
+   in the system's words, before anything is opened. */
+static int EnsureHandles(void)
+{
+    LONG delta = 0;
+    ULONG maximum = 0;
+    DosSetRelMaxFH(&delta, &maximum);
+    if (maximum < HANDLES_NEEDED) {
+        delta = (LONG)(HANDLES_NEEDED - maximum);
+        DosSetRelMaxFH(&delta, &maximum);
+    }
+    if (maximum >= HANDLES_NEEDED)
+        return 1;
+
+    char text[TEXTBUFSIZE];
+    Log("Error: the process may open %d files, the installation needs %d\n", (int)maximum,
+        HANDLES_NEEDED);
+    if (LoadSystemMessage(ERROR_TOO_MANY_OPEN_FILES, NULL, text, sizeof(text)) == 0)
+        snprintf(text, sizeof(text), "Error %d", ERROR_TOO_MANY_OPEN_FILES);
+    ErrorMessage(IDMSG_CALLBACK_TEXT, 1, text);
+    return 0;
+}
+
 int ExtractUnzipProgram(PCSZ pszOwnPath, int *pKind, PSZ pszModuleName)
 {
+    if (!EnsureHandles())
+        return 0;
     UNZIPMODULE module = {0, 0, 0};
     HFILE hSource = NULLHANDLE;
     int fInPlace = unzipper[0] != '\0';

@@ -34,6 +34,7 @@ int main(int argc, char *argv[])
         return EXIT_USAGE;
     }
 
+    InitLog();
     InitCleanUp();
     onexit(CleanUp);
     InstallTerminationHandlers();

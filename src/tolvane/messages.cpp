@@ -11,6 +11,34 @@
 static char messageText[TEXTBUFSIZE];
 static char messageResult[TEXTBUFSIZE];
 
+/* Log formats into the shared sourcebuf, and after a signal the main
+   thread's clean-up logs while the run thread may be logging too. The
+   mutex is held only for formatting and writing, which wait for nothing
+   that another thread of ours must do, and no signal handler logs. */
+static HMTX hmtxLog;
+
+ULONG LoadSystemMessage(APIRET rc, PCSZ pszInsert, PSZ text, ULONG cbText)
+{
+    PCHAR inserts[1] = {(PCHAR)pszInsert};
+    ULONG length = 0;
+    APIRET rcMessage = DosGetMessage(inserts, pszInsert != NULL ? 1 : 0, text, cbText,
+                                     (USHORT)rc, SYSTEM_MESSAGE_FILE, &length);
+    /* A text too long for the buffer is still the system's text, cut. */
+    if ((rcMessage != NO_ERROR && rcMessage != ERROR_MR_MSG_TOO_LONG) || length == 0) {
+        text[0] = '\0';
+        return 0;
+    }
+    if (length > cbText - 1)
+        length = cbText - 1;
+    text[length] = '\0';
+    return length;
+}
+
+void InitLog(void)
+{
+    DosCreateMutexSem(NULL, &hmtxLog, 0, FALSE);
+}
+
 LONG LoadMessage(HWND hwnd, USHORT msgId, PSZ buffer, ULONG cbBuffer)
 {
     LONG length = WinLoadString(WinQueryAnchorBlock(hwnd), hmod, msgId, (LONG)cbBuffer, buffer);
@@ -50,9 +78,12 @@ ULONG ErrorMessage(USHORT msgId, ULONG count, ...)
         inserts[i] = va_arg(args, PSZ);
     va_end(args);
 
-    if (LoadMessage(hwndSubStr, msgId, messageText, sizeof(messageText)) > 0) {
-        SubstituteMessage(hwndSubStr, messageText, inserts, messageResult, sizeof(messageResult));
-    } else if (LoadMessage(hwndSubStr, IDMSG_RESOURCE_NOT_FOUND, messageResult,
+    HWND hwnd = SubstitutionWindowAfterSignal();
+    if (hwnd == NULLHANDLE)
+        hwnd = hwndSubStr;
+    if (LoadMessage(hwnd, msgId, messageText, sizeof(messageText)) > 0) {
+        SubstituteMessage(hwnd, messageText, inserts, messageResult, sizeof(messageResult));
+    } else if (LoadMessage(hwnd, IDMSG_RESOURCE_NOT_FOUND, messageResult,
                            sizeof(messageResult)) == 0) {
         strcpy(messageResult, "Resource not found");
     }
@@ -64,6 +95,8 @@ void Log(const char *format, ...)
 {
     if (hLog == NO_LOG)
         return;
+    if (hmtxLog != NULLHANDLE)
+        DosRequestMutexSem(hmtxLog, SEM_INDEFINITE_WAIT);
     va_list args;
     va_start(args, format);
     vsnprintf(sourcebuf, sizeof(sourcebuf), format, args);
@@ -80,4 +113,6 @@ void Log(const char *format, ...)
         next += written;
         remaining -= written;
     }
+    if (hmtxLog != NULLHANDLE)
+        DosReleaseMutexSem(hmtxLog);
 }

@@ -107,7 +107,7 @@ int ReadUnzipProgress(HWND hwnd, FILE *stream, PSZ pszMessage, ULONG cbMessage,
             if (hwndDialog != NULLHANDLE && pCurrent != NULL &&
                 strstr(text, pCurrent->name) != NULL) {
                 ULONG percent = PercentDone(bytesDone, pProgress->totalBytes);
-                bytesDone += (ULONG)pCurrent->size;
+                bytesDone += pCurrent->size;
                 WinSendMsg(hwndDialog, WM_PROGRESS_UPDATE, MPFROMLONG(percent),
                            MPFROMP(pCurrent->name));
                 pCurrent = pCurrent->next;

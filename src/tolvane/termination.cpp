@@ -1,12 +1,13 @@
 /*
- * After SIGTERM, SIGABRT or SIGINT the process ends with status -1 once it
- * has removed its files. The handler itself only writes one byte into a
- * pipe (a single write, which is safe in a signal handler); a watcher
+ * After SIGTERM, SIGABRT, SIGINT, SIGHUP (the terminal went away) or SIGQUIT
+ * the process ends with status -1 once it has removed its files. The
+ * handler itself only writes one byte into a pipe (a single write, which is
+ * safe in a signal handler); a watcher
  * thread turns that byte into a message for the main object window, and the
  * main thread, which is never blocked for long, does the rest:
  *
- *   - it lets no further program start, ends the running unzip process
- *     tree or install program and waits until the child has been
+ *   - it lets no further program start, ends the running unzip program or
+ *     install program with all it started and waits until the child has been
  *     collected, so that no file of the working directory is still being
  *     written when the directory is removed, and no program of ours works
  *     on in a directory that is gone;
@@ -17,6 +18,13 @@
  *     lock keeps its clean-up from racing this one;
  *   - it ends the process without running static destructors under the feet
  *     of the run thread, which may still be working.
+ *
+ * Only the first signal starts this; the handler stays in place and later
+ * signals do nothing, so that a second Ctrl+C cannot stop the clean-up half
+ * way and leave half the files behind.
+ *
+ * SIGXFSZ is ignored: a log that reaches the file size limit fails its
+ * writes, which Log passes over, instead of ending the process.
  */
 #include "tolvane/termination.h"
 
@@ -32,7 +40,10 @@
 
 static HFILE hfWakeRead = (HFILE)-1;
 static HFILE hfWakeWrite = (HFILE)-1;
-static volatile sig_atomic_t fTerminating;
+static int fTerminating;
+static int fSignalled;
+/* The main thread's own substitution window for the clean-up's messages. */
+static HWND hwndEndingSubStr;
 static TID tidMain;
 
 static TID CurrentThread(void)
@@ -45,20 +56,23 @@ static TID CurrentThread(void)
 
 void handler(int signalNumber)
 {
-    /* As the runtime's signal handling does: a second signal of this kind
-       meets the default action. */
-    signal(signalNumber, SIG_DFL);
+    (void)signalNumber;
+    /* Two signals may arrive on two threads at once: one wakes the
+       watcher. */
+    if (__atomic_exchange_n(&fSignalled, 1, __ATOMIC_SEQ_CST))
+        return;
     ULONG written;
     DosWrite(hfWakeWrite, "!", 1, &written);
 }
 
 void InstallTerminationHandlers(void)
 {
+    static const int endingSignals[] = {SIGTERM, SIGABRT, SIGINT, SIGHUP, SIGQUIT};
     tidMain = CurrentThread();
     DosCreatePipe(&hfWakeRead, &hfWakeWrite, 16);
-    signal(SIGTERM, handler);
-    signal(SIGABRT, handler);
-    signal(SIGINT, handler);
+    for (size_t i = 0; i < sizeof(endingSignals) / sizeof(endingSignals[0]); i++)
+        signal(endingSignals[i], handler);
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 static void APIENTRY WatchThread(ULONG_PTR hwndMain)
@@ -78,14 +92,19 @@ void WatchForTermination(HWND hwndMain)
 
 BOOL SilencedByTermination(void)
 {
-    return fTerminating && CurrentThread() != tidMain;
+    return __atomic_load_n(&fTerminating, __ATOMIC_SEQ_CST) && CurrentThread() != tidMain;
+}
+
+HWND SubstitutionWindowAfterSignal(void)
+{
+    return CurrentThread() == tidMain ? hwndEndingSubStr : NULLHANDLE;
 }
 
 void EndAfterSignal(void)
 {
-    fTerminating = 1;
-    hwndSubStr = WinCreateWindow(HWND_OBJECT, RUN_THREAD_WINDOW_CLASS, "", 0, 0, 0, 0, 0,
-                                 HWND_OBJECT, HWND_TOP, 0, NULL, NULL);
+    __atomic_store_n(&fTerminating, 1, __ATOMIC_SEQ_CST);
+    hwndEndingSubStr = WinCreateWindow(HWND_OBJECT, RUN_THREAD_WINDOW_CLASS, "", 0, 0, 0, 0, 0,
+                                       HWND_OBJECT, HWND_TOP, 0, NULL, NULL);
     EndChildPrograms();
     CleanUp();
     _Exit(TERMINATION_EXIT_STATUS);

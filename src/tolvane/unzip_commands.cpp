@@ -122,8 +122,6 @@ PCSZ UnzipEnvironment(void)
     return block;
 }
 
-typedef enum { LIST_NOT_STARTED, LIST_STARTED, LIST_ENDED } LISTSTATE;
-
 /* The line's last word, words being separated by spaces only. */
 static PCSZ LastWord(PCSZ line, size_t *pLength)
 {
@@ -135,6 +133,36 @@ static PCSZ LastWord(PCSZ line, size_t *pLength)
         start--;
     *pLength = end - start;
     return line + start;
+}
+
+/* A dashed rule: dashes, with blanks between the columns' rules. */
+static int IsDashedRule(PCSZ text)
+{
+    return *text == '-' && text[strspn(text, "- \t")] == '\0';
+}
+
+static void FreeFileEntries(PFILEENTRY pEntry)
+{
+    while (pEntry != NULL) {
+        PFILEENTRY pNext = pEntry->next;
+        free(pEntry->name);
+        free(pEntry);
+        pEntry = pNext;
+    }
+}
+
+/* The member lines read since the last dashed rule. */
+typedef struct _SECTION {
+    PFILEENTRY pFirst;
+    PFILEENTRY *ppNext;
+    int fEnded; /* a line that is no member line ended the run */
+} SECTION;
+
+static void StartSection(SECTION *pSection)
+{
+    pSection->pFirst = NULL;
+    pSection->ppNext = &pSection->pFirst;
+    pSection->fEnded = 0;
 }
 
 static PFILEENTRY NewFileEntry(PCSZ line, PCSZ sizeText)
@@ -151,20 +179,27 @@ static PFILEENTRY NewFileEntry(PCSZ line, PCSZ sizeText)
     }
     memcpy(pEntry->name, name, nameLength);
     pEntry->name[nameLength] = '\0';
-    pEntry->size = (LONG)strtoul(sizeText, NULL, 10);
+    /* Members of 4 GiB and more are read in full, as the total is. */
+    pEntry->size = strtod(sizeText, NULL);
     return pEntry;
 }
 
+/* The members are the unbroken run of lines that begin with a digit between
+   the listing's two dashed rules. An archive comment, which the unzip
+   program prints above the listing, may hold lines that look like members
+   and rules of its own; the listing comes last, so the run between the last
+   two rules is the one kept. */
 int ReadPackageSize(HWND hwnd, FILE *stream, PSZ pszMessage, ULONG cbMessage, PRESULTCODES pResults,
                     PVOID pPackageInfo)
 {
     PPACKAGEINFO pPackage = (PPACKAGEINFO)pPackageInfo;
     char line[LINEBUFSIZE];
     char lastLine[LINEBUFSIZE] = "";
-    LISTSTATE listState = LIST_NOT_STARTED;
-    PFILEENTRY *ppNext = &pPackage->pFiles;
+    int fRuleSeen = 0;
+    SECTION section;
     int fOutOfMemory = 0;
 
+    StartSection(&section);
     while (ReadStreamLine(line, sizeof(line), stream) != NULL) {
         PSZ text = SkipBlanks(line);
         if (*text == '\0')
@@ -172,19 +207,29 @@ int ReadPackageSize(HWND hwnd, FILE *stream, PSZ pszMessage, ULONG cbMessage, PR
         /* Kept in case it is the last: a plain copy of the whole buffer,
            since this runs for every line. */
         memcpy(lastLine, line, sizeof(lastLine));
-        if (isdigit((unsigned char)*text) && listState != LIST_ENDED) {
-            listState = LIST_STARTED;
+        if (IsDashedRule(text)) {
+            if (fRuleSeen) {
+                FreeFileEntries(pPackage->pFiles);
+                pPackage->pFiles = section.pFirst;
+            } else {
+                FreeFileEntries(section.pFirst);
+            }
+            fRuleSeen = 1;
+            StartSection(&section);
+        } else if (isdigit((unsigned char)*text) && !section.fEnded) {
             PFILEENTRY pEntry = NewFileEntry(line, text);
             if (pEntry == NULL) {
                 fOutOfMemory = 1;
                 continue;
             }
-            *ppNext = pEntry;
-            ppNext = &pEntry->next;
-        } else if (!isdigit((unsigned char)*text) && listState == LIST_STARTED) {
-            listState = LIST_ENDED;
+            *section.ppNext = pEntry;
+            section.ppNext = &pEntry->next;
+        } else if (section.pFirst != NULL) {
+            section.fEnded = 1;
         }
     }
+    /* What follows the last rule is the totals line, no member. */
+    FreeFileEntries(section.pFirst);
 
     if (ChildHasFailed(pResults, lastLine, pszMessage, cbMessage))
         return 0;

@@ -16,7 +16,7 @@ extern const char *const unzipFmtStr[2][3];
 
 typedef struct _FILEENTRY {
     struct _FILEENTRY *next;
-    LONG size;
+    double size; /* members of 4 GiB and more are listed too */
     PSZ name;
 } FILEENTRY, *PFILEENTRY;
 
@@ -36,6 +36,7 @@ int FormatUnzipCommand(PSZ buffer, ULONG cbBuffer, int kind, int operation, PCSZ
    change the unzip program's options and so the shape of its output. */
 PCSZ UnzipEnvironment(void);
 
+/* The list command's output callback; pPackageInfo's list starts empty. */
 int ReadPackageSize(HWND hwnd, FILE *stream, PSZ pszMessage, ULONG cbMessage,
                     PRESULTCODES pResults, PVOID pPackageInfo);
 

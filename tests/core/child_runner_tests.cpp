@@ -3,7 +3,9 @@
 // what the user is told, and that handles 1 and 2 always come back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
@@ -151,6 +153,43 @@ TEST_F(ChildRunnerTest, TheCallbackReadsEveryLineAsTheChildWroteIt)
         expectStandardHandlesAreOurOwn();
     }
     EXPECT_EQ(boxes.shown(caption), "");
+}
+
+// Reads one line, then stops for a second, as the progress callback stops
+// while the cancel question is up, and notes how far the child got
+// meanwhile; then reads the rest.
+struct HeldReader {
+    std::string progressPath;
+    int linesWrittenWhileHeld = -1;
+};
+
+int readOneLineAndHold(HWND, FILE *stream, PSZ, ULONG, PRESULTCODES, PVOID pData)
+{
+    auto *held = static_cast<HeldReader *>(pData);
+    char line[MESSAGEBUFSIZE];
+    ReadStreamLine(line, sizeof line, stream);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    held->linesWrittenWhileHeld = std::stoi(readHostFile(held->progressPath));
+    while (ReadStreamLine(line, sizeof line, stream) != nullptr) {
+    }
+    return 1;
+}
+
+TEST_F(ChildRunnerTest, AReaderThatStopsHoldsTheChildUpWithinAFewHundredLines)
+{
+    // Lines of 36 bytes: a pipe of one page and the reader's buffer of
+    // another hold 227 of them; a pipe of 64 KiB would hold all of them.
+    constexpr int kLines = 1000;
+    HeldReader held{scratch.path("progress")};
+    const std::string program = script("i=0; while [ $i -lt " + std::to_string(kLines) +
+                                       " ]; do printf '  inflating: a-member-name-%04d.dat\\n' $i; "
+                                       "i=$((i+1)); echo $i > '" + held.progressPath + "'; done");
+    EXPECT_EQ(InvokeSubProgram(window.handle(), program.c_str(), nullptr, nullptr, nullptr, 1,
+                               readOneLineAndHold, &held),
+              1);
+    EXPECT_GT(held.linesWrittenWhileHeld, 1);
+    EXPECT_LE(held.linesWrittenWhileHeld, 300)
+        << "the child stood still soon after the reader stopped, not " << held.linesWrittenWhileHeld << " lines later";
 }
 
 TEST_F(ChildRunnerTest, TheLogShowsTheStartEveryLineAndTheEnd)

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <atomic>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -71,6 +74,41 @@ TEST(LogTest, TheLogHoldsExactlyTheFormattedTexts)
     Log("Minimum disk space required for unzipped files = %0.0f\n", 4200.9);
     Log("-->%s", "no line end");
     EXPECT_EQ(log.text(), "Minimum disk space required for unzipped files = 4201\n-->no line end");
+}
+
+TEST(LogTest, TwoThreadsLoggingAtOnceEachWriteWholeLines)
+{
+    // After a signal the main thread's clean-up logs while the run thread
+    // may be logging too.
+    InitLog();
+    CapturedLog log;
+    constexpr int kLines = 5000;
+    // Long lines: formatting them takes long enough for the other thread
+    // to format its own into the shared buffer meanwhile.
+    static const std::string padding(800, '.');
+    static std::atomic<int> ready{0};
+    const auto logLines = [](const char *who) {
+        ready++;
+        while (ready < 2) {
+        }
+        for (int line = 0; line < kLines; line++)
+            Log("%s line %d%s\n", who, line, padding.c_str());
+    };
+    std::thread main(logLines, "main");
+    std::thread run(logLines, "run");
+    main.join();
+    run.join();
+
+    std::string expectedMain, expectedRun, gotMain, gotRun;
+    for (int line = 0; line < kLines; line++) {
+        expectedMain += "main line " + std::to_string(line) + padding + "\n";
+        expectedRun += "run line " + std::to_string(line) + padding + "\n";
+    }
+    std::istringstream text(log.text());
+    for (std::string line; std::getline(text, line);)
+        (line.rfind("main ", 0) == 0 ? gotMain : gotRun) += line + "\n";
+    EXPECT_TRUE(gotMain == expectedMain) << "the main thread's lines came whole and in order";
+    EXPECT_TRUE(gotRun == expectedRun) << "the run thread's lines came whole and in order";
 }
 
 TEST(LogTest, AFailedWriteIsIgnoredAndTheNextLineIsTried)

@@ -3,6 +3,7 @@
 // by a child program, all read by ReadPackageSize through the child runner.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,7 +23,7 @@
 namespace tolvane::test {
 namespace {
 
-using Entries = std::vector<std::pair<std::string, LONG>>;
+using Entries = std::vector<std::pair<std::string, double>>;
 
 Entries entriesOf(const PACKAGEINFO &package)
 {
@@ -82,6 +83,17 @@ TEST_F(PackageListingTest, ARealListingGivesTheTotalAndEveryMemberInOrder)
     EXPECT_EQ(entriesOf(package), productEntries)
         << "a name with a blank keeps only its part after the last blank";
     EXPECT_EQ(boxes.shown("Listing test"), "");
+}
+
+TEST_F(PackageListingTest, AnArchiveCommentStartingWithADigitAddsNoMember)
+{
+    ASSERT_EQ(std::system(("echo '1999 edition, 3 disks' | zip -qz '" + scratch.path("package.zip") + "'").c_str()),
+              0);
+    const std::string unzip = dressed(dressedUnzip(dress::ModuleForm::LxNonResidentNames), "unzip.exe");
+    EXPECT_EQ(list(unzip, UNZIP_KIND_INFOZIP, "*.*"), 1);
+    EXPECT_NE(log.text().find("-->1999 edition, 3 disks"), std::string::npos) << "UnZip shows the comment";
+    EXPECT_EQ(package.totalBytes, 6920.0);
+    EXPECT_EQ(entriesOf(package), productEntries);
 }
 
 TEST_F(PackageListingTest, TheSecondUnzipKindIsListedByTheSameRules)
@@ -150,6 +162,11 @@ const std::string listingHead = "Archive:  D:\\PKG\\SETUP.EXE\n"
                                 " Length    EAs   ACLs    Date    Time    Name\n"
                                 " ------    ---   ----    ----    ----    ----\n";
 
+// Info-ZIP UnZip's own head of a listing, without an archive comment.
+const std::string unzipListingHead = "Archive:  package.zip\n"
+                                     "  Length      Date    Time    Name\n"
+                                     "---------  ---------- -----   ----\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListingShapeTest,
     ::testing::Values(
@@ -162,48 +179,86 @@ INSTANTIATE_TEST_SUITE_P(
                     4200.0,
                     {{"INSTALL.EXE", 1200}, {"DATA/FILE1.DAT", 3000}}},
         ListingCase{"a blank line between two member lines keeps both",
-                    "   1200  INSTALL.EXE\n\n  \t\n   3000  DATA.DAT\n ----\n   4200  2 files\n",
+                    "----\n   1200  INSTALL.EXE\n\n  \t\n   3000  DATA.DAT\n ----\n   4200  2 files\n",
                     1,
                     4200.0,
                     {{"INSTALL.EXE", 1200}, {"DATA.DAT", 3000}}},
         ListingCase{"a line beginning with a digit after the list has ended adds no entry",
-                    "1 A.DAT\nend of list\n2 B.DAT\n3 total\n",
+                    "--\n1 A.DAT\nend of list\n2 B.DAT\n--\n3 total\n",
                     1,
                     3.0,
                     {{"A.DAT", 1}}},
         ListingCase{"spaces and tabs before a size are allowed",
-                    " \t 17  A.DAT\n\t\t4  B.DAT\n--\n21\n",
+                    "--\n \t 17  A.DAT\n\t\t4  B.DAT\n--\n21\n",
                     1,
                     21.0,
                     {{"A.DAT", 17}, {"B.DAT", 4}}},
         ListingCase{"a tab does not separate the name's words",
-                    "5  2024-05-01 12:34   tab\tname\n--\n5\n",
+                    "--\n5  2024-05-01 12:34   tab\tname\n--\n5\n",
                     1,
                     5.0,
                     {{"tab\tname", 5}}},
         ListingCase{"a total with more digits than 32 bits hold is read in full",
-                    "2000000000  A.IMG\n2000000000  B.IMG\n2000000000  C.IMG\n--\n"
+                    "--\n2000000000  A.IMG\n2000000000  B.IMG\n2000000000  C.IMG\n--\n"
                     "6000000000  3 files\n",
                     1,
                     6000000000.0,
                     {{"A.IMG", 2000000000}, {"B.IMG", 2000000000}, {"C.IMG", 2000000000}}},
         ListingCase{"a member line with the size alone is named by that word",
-                    "42\n--\n42\n",
+                    "--\n42\n--\n42\n",
                     1,
                     42.0,
                     {{"42", 42}}},
         ListingCase{"a listing whose last line is dashes is rejected",
-                    "   1200  INSTALL.EXE\n ------\n",
+                    " ------\n   1200  INSTALL.EXE\n ------\n",
                     0,
                     0.0,
                     {{"INSTALL.EXE", 1200}}},
         ListingCase{
             "a listing whose last line is a warning is rejected",
-            "   1200  INSTALL.EXE\n ------\n   1200  1 file\nwarning:  stripped absolute path\n",
+            " ------\n   1200  INSTALL.EXE\n ------\n   1200  1 file\nwarning:  stripped absolute path\n",
             0,
             0.0,
             {{"INSTALL.EXE", 1200}}},
-        ListingCase{"a program that prints nothing is rejected", "", 0, 0.0, {}}),
+        ListingCase{"a program that prints nothing is rejected", "", 0, 0.0, {}},
+        ListingCase{"members of 4 GiB and more keep their sizes in full",
+                    unzipListingHead + "3000000000  2026-12-12 12:46   a.img\n"
+                                       "2000000000  2026-12-12 12:46   b.img\n"
+                                       "5000000000  2026-12-12 12:46   c.img\n"
+                                       "     1000  2026-12-12 12:46   d.txt\n"
+                                       "---------                     -------\n"
+                                       "10000001000                     4 files\n",
+                    1,
+                    10000001000.0,
+                    {{"a.img", 3e9}, {"b.img", 2e9}, {"c.img", 5e9}, {"d.txt", 1000}}},
+        ListingCase{"digit lines of an archive comment above the listing are no members",
+                    "Archive:  package.zip\n"
+                    "2026 edition of the product\n"
+                    "42 files, read the notes first\n"
+                    "  Length      Date    Time    Name\n"
+                    "---------  ---------- -----   ----\n"
+                    "       29  2024-05-01 12:34   TOLVANE.CFG\n"
+                    "---------                     -------\n"
+                    "       29                     1 file\n",
+                    1,
+                    29.0,
+                    {{"TOLVANE.CFG", 29}}},
+        ListingCase{"dashed rules and members in a comment above the listing are passed over",
+                    "Archive:  package.zip\n"
+                    "-----\n"
+                    "7 days of support\n"
+                    "-----\n"
+                    "8 weeks\n"
+                    "-----\n"
+                    "  Length      Date    Time    Name\n"
+                    "---------  ---------- -----   ----\n"
+                    "       29  2024-05-01 12:34   TOLVANE.CFG\n"
+                    "     1892  2024-05-01 12:34   my file.txt\n"
+                    "---------                     -------\n"
+                    "     1921                     2 files\n",
+                    1,
+                    1921.0,
+                    {{"TOLVANE.CFG", 29}, {"file.txt", 1892}}}),
     NameFromBehaviour());
 
 } // namespace

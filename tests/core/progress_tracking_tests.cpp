@@ -164,18 +164,43 @@ TEST_F(ProgressTrackingTest, AFailedExtractionStillEndsTheBarBeforeTheFailureIsS
                   extractCommand + "\n\ncaution: filename not matched:  NOPE.*\n");
 }
 
+TEST_F(ProgressTrackingTest, MembersOf4GiBAndMoreCountInFull)
+{
+    const std::vector<std::pair<std::string, double>> sizes = {
+        {"a.img", 3e9}, {"b.img", 2e9}, {"c.img", 5e9}, {"d.txt", 1000}};
+    std::string body = "echo 'Archive:  W:\\PACKAGE.EXE'\n";
+    PFILEENTRY files = nullptr;
+    PFILEENTRY *tail = &files;
+    for (const auto &[name, size] : sizes) {
+        body += "echo '  inflating: " + name + "               '\n";
+        *tail = new FILEENTRY{nullptr, size, strdup(name.c_str())};
+        tail = &(*tail)->next;
+    }
+    const std::string program = drivePathOf(writeShellScript(drives.outside("big-unzip.sh"), body));
+    ProgressWindow window;
+    PROGRESSINFO progress = {files, 10000001000.0, window.handle(), 1};
+    EXPECT_EQ(InvokeSubProgram(substitution.handle(), program.c_str(), "UNZIP", "-oC W:\\PACKAGE.EXE *.*",
+                               nullptr, 1, ReadUnzipProgress, &progress),
+              1);
+    window.flush();
+    EXPECT_EQ(window.updates(),
+              (Updates{{0, "a.img"}, {29, "b.img"}, {49, "c.img"}, {99, "d.txt"}, {100, std::nullopt}}))
+        << "the shares of the bytes before each member, truncated";
+}
+
 // A slow extraction of ten members of 100 bytes each, in the first kind's
 // shape, that may start a helper process of its own, and that marks its own
 // end half a second after its last line.
 class SlowExtractionTest : public ProgressTrackingTest {
 protected:
-    enum class Helper { Started, None };
+    enum class Helper { Started, LeftTheGroup, None };
 
     void writeProgram(Helper helper)
     {
         std::string body;
-        if (helper == Helper::Started)
-            body += "sleep 30 >/dev/null 2>&1 & echo $! > '" + drives.outside("helper.pid") + "'\n";
+        if (helper != Helper::None)
+            body += std::string(helper == Helper::LeftTheGroup ? "setsid " : "") + "sleep 30 >/dev/null 2>&1 & echo $! > '" +
+                    drives.outside("helper.pid") + "'\n";
         body += "echo 'Archive:  W:\\PACKAGE.EXE'\n";
         for (int member = 1; member <= 10; member++) {
             const std::string name = "f" + std::to_string(member) + ".dat";
@@ -239,6 +264,14 @@ TEST_F(SlowExtractionTest, AConfirmedCancelEndsTheProgramTreeOnceAndReadsTheOutp
     EXPECT_EQ(boxes.shown("Progress test"),
               "Progress test: The process terminated abnormally:\n\nUNZIP -oC "
               "W:\\PACKAGE.EXE *.*\n");
+}
+
+TEST_F(SlowExtractionTest, AConfirmedCancelAlsoEndsAProcessThatLeftTheProgramsGroup)
+{
+    writeProgram(Helper::LeftTheGroup);
+    ProgressWindow window(ProgressWindow::Dialog::Created, CancelQuestion{"f3.dat", true, 300ms});
+    EXPECT_EQ(extract(window), 0);
+    EXPECT_TRUE(helperHasEnded()) << "the whole tree of descendants was ended";
 }
 
 TEST_F(SlowExtractionTest, ACancelAnsweredNoChangesNothing)

@@ -211,6 +211,14 @@ std::vector<std::string> listingClaimingMoreThan4GiB(HostileArchive &test)
             "click OK", "wait Update List", test.shot("dialog-again"), "click Cancel"};
 }
 
+std::vector<std::string> memberSelectionWithAnUnzipOption(HostileArchive &test)
+{
+    // UnZip takes options behind the archive too: -d would unpack into the
+    // canary and nothing would ever remove it.
+    test.buildProduct("RUNPROGRAM=install.sh\nUNZIPFILES=* -d " + test.canary + "/elsewhere\n");
+    return {};
+}
+
 constexpr const char *kExtractionFailed = "The command did not complete successfully:\n\nUNZIP -oC ";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -234,7 +242,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "The command did not complete successfully:\n\nUNZIP -pC ",
                     "End-of-central-directory signature not found", 0, 1},
         HostileCase{"a listing that claims more than 4 GiB is not taken for its low 32 bits",
-                    listingClaimingMoreThan4GiB, nullptr, "4294967280", 0, 3}),
+                    listingClaimingMoreThan4GiB, nullptr, "4294967280", 0, 3},
+        HostileCase{"a member selection holding an unzip option is a bad configuration",
+                    memberSelectionWithAnUnzipOption, "The format of the config file TOLVANE.CFG is incorrect",
+                    "UNZIPFILES option * -d ", 0, 1}),
     NameFromBehaviour());
 
 } // namespace

@@ -1,10 +1,13 @@
-// The kill matrix: SIGINT, SIGTERM and SIGKILL delivered to a running
-// self-extracting installation at every point where it can be held.
+// The kill matrix: SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGKILL delivered
+// to a running self-extracting installation at every point where it can be
+// held.
 //
-// After SIGINT or SIGTERM the installer ends every program it started (the
-// unzip program with everything it started, and the install program),
-// removes its temporary files and ends with status 255: nothing of ours is
-// left on any drive, among the layer's private program copies, or running.
+// After any signal but SIGKILL the installer ends every program it started
+// (the unzip program and the install program, each with everything it
+// started, also a descendant that left the process group), removes its
+// temporary files and ends with status 255: nothing of ours is left on any
+// drive, among the layer's private program copies, or running. A second
+// signal while the files are being removed waits for the removal.
 //
 // SIGKILL cannot be caught, so a killed installer cleans nothing up: what
 // it had put on disk by then (the unzip program's copy, the working
@@ -15,8 +18,11 @@
 // end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -57,7 +63,22 @@ const char *nameOf(Point point)
 
 const char *nameOfSignal(int signalNumber)
 {
-    return signalNumber == SIGINT ? "SIGINT" : signalNumber == SIGTERM ? "SIGTERM" : "SIGKILL";
+    switch (signalNumber) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    case SIGQUIT: return "SIGQUIT";
+    case SIGKILL: return "SIGKILL";
+    }
+    return "";
+}
+
+// The install program starts a process that leaves its process group and
+// session, as a daemon does, and writes its id whole into descendantPath.
+std::string startingADescendantThatLeavesTheGroup(const std::string &descendantPath)
+{
+    return "setsid sleep 300 >/dev/null 2>&1 &\n"
+           "echo $! > '" + descendantPath + ".new' && mv '" + descendantPath + ".new' '" + descendantPath + "'\n";
 }
 
 struct KillCase {
@@ -113,6 +134,7 @@ protected:
     KillMatrix()
         : setupPath(drives.outside("setup.exe")), privateCopies(drives.outside("host-tmp")),
           unzipMarker(drives.outside("unzip-running")), pointReached(drives.outside("point-reached.png")),
+          descendantMarker(drives.outside("descendant-pid")),
           tag("TOLVANE_KILL_MATRIX=" + drives.outside(""))
     {
         makeHostDirectories(privateCopies);
@@ -165,7 +187,7 @@ protected:
                           "wait Are you sure*", "screenshot " + pointReached};
             break;
         case Point::RunningTheInstallProgram:
-            extraScriptLines = kMarkAndWait;
+            extraScriptLines = startingADescendantThatLeavesTheGroup(descendantMarker) + kMarkAndWait;
             break;
         case Point::RemovingTemporaryFiles:
             heldLog.emplace(logPath, "deleting file ");
@@ -210,15 +232,16 @@ protected:
         return left;
     }
 
-    pid_t installProgramPid() const
+    static pid_t pidIn(const std::string &path)
     {
-        return hostObjectExists(markerPath) ? static_cast<pid_t>(std::atol(readHostFile(markerPath).c_str())) : 0;
+        return hostObjectExists(path) ? static_cast<pid_t>(std::atol(readHostFile(path).c_str())) : 0;
     }
 
     const std::string setupPath;
     const std::string privateCopies; // the layer's TMPDIR
     const std::string unzipMarker;
     const std::string pointReached;
+    const std::string descendantMarker;
     const std::string tag;
     // Declared before the installer, so that they go after it has ended.
     std::optional<SilentImage> silentImage;
@@ -235,27 +258,44 @@ TEST_P(KillMatrix, EndsWithNothingOfOursLeftExceptWhatASigkillCannotRemove)
     ASSERT_EQ(madeSoFar.size(), temporaryNamesAt(kill.point)) << "the installation stands where it should";
 
     installer->sendSignal(kill.signalNumber);
-    if (heldLog)
+    if (heldLog) {
+        if (kill.signalNumber != SIGKILL) {
+            // The first signal has been taken by now; a second one used to
+            // meet the default action and end the process half way.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            installer->sendSignal(kill.signalNumber);
+        }
         heldLog->release();
+    }
     const int status = installer->waitForExit();
 
     if (kill.signalNumber == SIGKILL) {
         EXPECT_EQ(status, 128 + SIGKILL);
         EXPECT_EQ(temporaryNamesOnTheDrives(), madeSoFar)
             << "a killed installer leaves what it had made, and makes nothing more";
-        const pid_t installProgram = installProgramPid();
-        EXPECT_EQ(processesStillTagged(tag, {installProgram}), std::vector<pid_t>{})
+        const pid_t installProgram = pidIn(markerPath);
+        const pid_t descendant = pidIn(descendantMarker);
+        std::vector<pid_t> installProgramAndDescendant;
+        for (pid_t pid : {installProgram, descendant})
+            if (pid != 0)
+                installProgramAndDescendant.push_back(pid);
+        EXPECT_EQ(processesStillTagged(tag, installProgramAndDescendant), std::vector<pid_t>{})
             << "no unzip program outlives the killed installer";
         if (installProgram != 0) {
-            EXPECT_EQ(processesTagged(tag), std::vector<pid_t>{installProgram})
-                << "the install program runs on to its own end";
-            ::kill(installProgram, SIGKILL);
+            std::vector<pid_t> running = processesTagged(tag);
+            std::sort(running.begin(), running.end());
+            std::sort(installProgramAndDescendant.begin(), installProgramAndDescendant.end());
+            EXPECT_EQ(running, installProgramAndDescendant)
+                << "the install program and what it started run on to their own end";
+            for (pid_t pid : installProgramAndDescendant)
+                ::kill(pid, SIGKILL);
         }
     } else {
         EXPECT_EQ(status, 255) << installer->standardError();
         EXPECT_EQ(temporaryNamesOnTheDrives(), std::vector<std::string>{}) << installer->standardError();
         EXPECT_EQ(privateCopiesLeft(), std::vector<std::string>{});
-        EXPECT_EQ(processesStillTagged(tag), std::vector<pid_t>{}) << "every program we started has ended";
+        EXPECT_EQ(processesStillTagged(tag), std::vector<pid_t>{})
+            << "every program we started has ended, and everything those started";
     }
     if (kill.point < Point::RunningTheInstallProgram) {
         EXPECT_FALSE(hostObjectExists(reportPath)) << "no install program starts after the signal";
@@ -268,7 +308,7 @@ std::vector<KillCase> everyPointWithEverySignal()
     for (Point point : {Point::ReadingItsOwnFile, Point::PrintingTheConfiguration, Point::ListingTheArchive,
                         Point::ChoosingTheDrive, Point::Extracting, Point::AskingWhetherToCancel,
                         Point::RunningTheInstallProgram, Point::RemovingTemporaryFiles})
-        for (int signalNumber : {SIGINT, SIGTERM, SIGKILL})
+        for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGKILL})
             cases.push_back({point, signalNumber});
     return cases;
 }

@@ -39,6 +39,53 @@ TEST_F(Installation, RunsTheInstallProgramInTheWorkingDirectoryAndRemovesEveryth
         EXPECT_TRUE(contains(log, line)) << "the log holds " << line;
 }
 
+TEST_F(Installation, StartedWithItsStandardHandlesClosedItInstallsAsUsual)
+{
+    // What the install program writes to its standard output and error
+    // must go nowhere of the installer's: not into a pipe that the
+    // installer opened in a closed handle's place.
+    buildProduct(productConfig(), "echo 'to standard output'\necho 'to standard error' >&2\n");
+    std::vector<std::string> closedHandles = {"/bin/sh", "-c", "exec \"$0\" \"$@\" <&- >&- 2>&-"};
+    const std::vector<std::string> installer = command();
+    closedHandles.insert(closedHandles.end(), installer.begin(), installer.end());
+    InstallerProcess run(closedHandles, environment());
+    ASSERT_EQ(run.waitForExit(), 0) << readLog();
+    EXPECT_TRUE(contains(readReport(), "cwd=" + drives.root('C') + "/TEMP")) << readReport();
+    EXPECT_TRUE(contains(readLog(), "install.sh termination code = 0: result code = 0\n")) << readLog();
+    expectNothingLeft();
+}
+
+TEST_F(Installation, TooFewFileHandlesAreReportedAsSuch)
+{
+    buildProduct(productConfig());
+    const std::string setupPath = drives.outside("setup.exe");
+    writeSelfExtractingFile(setupPath,
+                            dress::dressProgramFile(installerProgram(),
+                                                    {"TOLVANE", dress::ModuleForm::LxNonResidentNames, ""}),
+                            dressedUnzip(dress::ModuleForm::LxNonResidentNames).bytes, archivePath);
+    // With 8 handles the copy of the unzip program could not be made (once
+    // "Insufficient disk space"), with 7 the installer's own file could not
+    // be opened (once "File ... not found").
+    for (const char *limit : {"8", "7"}) {
+        InstallerProcess run({"/bin/sh", "-c", std::string("ulimit -n ") + limit + " && exec \"$0\" \"$@\"",
+                              installerProgram(), "/L" + logPath},
+                             environment({"OS2_PROGRAM_IMAGE=" + setupPath}));
+        EXPECT_EQ(run.waitForExit(), 0);
+        EXPECT_TRUE(contains(run.standardError(), ": SYS0004: No more files can be opened.\n"))
+            << "ulimit -n " << limit << ": " << run.standardError();
+        EXPECT_FALSE(hostObjectExists(reportPath));
+        expectNothingLeft();
+    }
+    // A limit that may be raised is raised.
+    InstallerProcess raised({"/bin/sh", "-c", "ulimit -Sn 8 && exec \"$0\" \"$@\"", installerProgram(),
+                             "/L" + logPath},
+                            environment({"OS2_PROGRAM_IMAGE=" + setupPath}));
+    EXPECT_EQ(raised.waitForExit(), 0);
+    EXPECT_EQ(raised.standardError(), "");
+    EXPECT_TRUE(hostObjectExists(reportPath));
+    expectNothingLeft();
+}
+
 TEST_F(Installation, FromASelfExtractingFileTheUnzipCopyLivesOnlyWhileItIsNeeded)
 {
     buildProduct(productConfig());

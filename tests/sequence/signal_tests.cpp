@@ -64,6 +64,31 @@ TEST_F(Installation, SigintDuringTheInstallProgramRemovesTheWorkingDirectory)
     kill(std::atoi(readHostFile(markerPath).c_str()), SIGKILL);
 }
 
+TEST_F(Installation, ALogThatReachesTheFileSizeLimitStopsAndTheInstallationGoesOn)
+{
+    // dash counts the limit in blocks of 512 bytes: 256 KiB, room for the
+    // unzip program that the layer writes into a memory file to run it, and
+    // for every file of the product, but not for the log of a thousand
+    // members with long names (listed, extracted and removed).
+    constexpr int kLimitBytes = 512 * 512;
+    std::vector<ArchiveMember> members;
+    for (int i = 0; i < 1000; i++)
+        members.push_back({"many/a-member-whose-long-name-makes-the-log-outgrow-the-file-size-limit-" +
+                               std::to_string(i) + ".txt",
+                           "x\n"});
+    buildProduct(productConfig(), "", members);
+    std::vector<std::string> limited = {"/bin/dash", "-c", "ulimit -f 512 && exec \"$0\" \"$@\""};
+    const std::vector<std::string> installer = command();
+    limited.insert(limited.end(), installer.begin(), installer.end());
+    InstallerProcess run(limited, environment());
+    EXPECT_EQ(run.waitForExit(), 0) << "SIGXFSZ does not end the installer";
+    EXPECT_EQ(run.standardError(), "");
+    EXPECT_TRUE(hostObjectExists(reportPath)) << "the install program ran";
+    expectNothingLeft();
+    const std::string log = readLog();
+    EXPECT_EQ(log.size(), static_cast<size_t>(kLimitBytes)) << "the log grew to the limit and stopped";
+}
+
 TEST_F(Installation, CleanUpFailureAfterASignalIsStillReported)
 {
     // A file the install program made read-only cannot be deleted: the

@@ -159,6 +159,9 @@ APIRET APIENTRY DosFindClose(HDIR hDir);
 #define HF_NEWHANDLE ((HFILE)0xFFFFFFFF)
 APIRET APIENTRY DosDupHandle(HFILE hFile, PHFILE pHfile);
 APIRET APIENTRY DosCreatePipe(PHFILE phfRead, PHFILE phfWrite, ULONG cb);
+/* Raises the number of handles the process may hold by *pcbReqCount (as far
+   as the system lets it) and tells the number it may now hold. */
+APIRET APIENTRY DosSetRelMaxFH(PLONG pcbReqCount, PULONG pcbCurMaxFH);
 
 /* Drives, directories and file systems. Disk numbers are 1 for A:. */
 APIRET APIENTRY DosQueryCurrentDisk(PULONG pdisknum, PULONG plogical);

@@ -44,6 +44,20 @@ TEST(Handles, APipeCarriesWhatIsWrittenToADuplicateOfItsWriteEnd)
     DosClose(readEnd);
 }
 
+TEST(Handles, APipeHoldsWhatItWasAskedForRoundedUpToAPage)
+{
+    const int page = static_cast<int>(sysconf(_SC_PAGESIZE));
+    for (ULONG asked : {ULONG{16}, ULONG{1024}, static_cast<ULONG>(page) + 1}) {
+        HFILE readEnd = 0, writeEnd = 0;
+        ASSERT_EQ(DosCreatePipe(&readEnd, &writeEnd, asked), NO_ERROR);
+        const int expected = asked <= static_cast<ULONG>(page) ? page : 2 * page;
+        EXPECT_EQ(fcntl(static_cast<int>(writeEnd), F_GETPIPE_SZ), expected)
+            << "a writer is held up soon after its reader stops, not after 64 KiB (asked " << asked << ")";
+        DosClose(readEnd);
+        DosClose(writeEnd);
+    }
+}
+
 TEST(Handles, DuplicatingAClosedHandleIsRefused)
 {
     HFILE readEnd = 0, writeEnd = 0;

@@ -98,6 +98,26 @@ TEST_F(StartProgram, OnlyAsynchronousChildrenLeaveOurGroupAndTerminal)
         << "it leads its own process group, and a session without a terminal";
 }
 
+TEST_F(StartProgram, OnlyAsynchronousChildrenReadTheirInputFromDevNull)
+{
+    // Our input an open pipe that nobody writes to, as a terminal that
+    // nobody types into would be.
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    const int savedInput = dup(STDIN_FILENO);
+    dup2(input[0], STDIN_FILENO);
+    const std::string print = "-c \"readlink /proc/self/fd/0\"";
+    const ChildRun asynchronous = run(EXEC_ASYNCRESULT, drivePathOf("/bin/sh"), print);
+    const ChildRun synchronous = run(EXEC_SYNC, drivePathOf("/bin/sh"), print);
+    dup2(savedInput, STDIN_FILENO);
+    close(savedInput);
+    close(input[0]);
+    close(input[1]);
+
+    EXPECT_EQ(asynchronous.output, "/dev/null\n") << "a question of a captured child gets no answer but the end";
+    EXPECT_EQ(synchronous.output.rfind("pipe:", 0), 0u) << "a synchronous child may read our input";
+}
+
 TEST_F(StartProgram, ArgumentsAreSplitAndDrivePathsBecomeHostPaths)
 {
     writeFile("d/data/file.txt", "x");

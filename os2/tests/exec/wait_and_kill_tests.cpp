@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <fstream>
 #include <thread>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace os2::exectest {
 namespace {
@@ -70,8 +72,13 @@ std::string readLine(HFILE handle)
 
 TEST_F(WaitAndKill, KillingTheProcessTreeEndsTheChildAndItsChildren)
 {
-    RunningChild child = startWithOutputPipe("sleep 100 & echo $!; wait");
-    const pid_t grandchild = std::stoi(readLine(child.output));
+    // A child in its group, one that left the group and session, and one
+    // whose parent ended (re-parented to us) before the kill.
+    RunningChild child = startWithOutputPipe(
+        "sleep 100 & echo $!; setsid sleep 100 & echo $!; (setsid sleep 100 & echo $!); wait");
+    std::vector<pid_t> descendants;
+    for (int i = 0; i < 3; ++i)
+        descendants.push_back(std::stoi(readLine(child.output)));
     DosClose(child.output);
 
     ASSERT_EQ(DosKillProcess(DKP_PROCESSTREE, child.pid), NO_ERROR);
@@ -81,9 +88,31 @@ TEST_F(WaitAndKill, KillingTheProcessTreeEndsTheChildAndItsChildren)
     EXPECT_EQ(endedPid, child.pid);
     EXPECT_EQ(ended.codeTerminate, TC_KILLPROCESS) << "the system ended the child";
     EXPECT_EQ(ended.codeResult, static_cast<ULONG>(SIGKILL));
-    EXPECT_TRUE(processHasEnded(grandchild)) << "the grandchild went with its parent";
+    const char *const kinds[] = {"in its group", "that left its group", "whose parent had ended"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(processHasEnded(descendants[i])) << "the descendant " << kinds[i] << " went with the child";
     EXPECT_EQ(DosKillProcess(DKP_PROCESSTREE, child.pid), ERROR_INVALID_PROCID)
         << "a collected child is no longer known";
+}
+
+TEST_F(WaitAndKill, KillingATreeSparesWhatAnEarlierChildLeftRunning)
+{
+    // A daemon that a program started on purpose and that outlived it.
+    RunningChild earlier = startWithOutputPipe("setsid sleep 100 >/dev/null & echo $!");
+    const pid_t daemon = std::stoi(readLine(earlier.output));
+    DosClose(earlier.output);
+    RESULTCODES ended {};
+    PID endedPid = 0;
+    ASSERT_EQ(DosWaitChild(DCWA_PROCESS, DCWW_WAIT, &ended, &endedPid, earlier.pid), NO_ERROR);
+    EXPECT_EQ(ended.codeTerminate, TC_EXIT);
+
+    RunningChild later = startWithOutputPipe("sleep 100");
+    ASSERT_EQ(DosKillProcess(DKP_PROCESSTREE, later.pid), NO_ERROR);
+    ASSERT_EQ(DosWaitChild(DCWA_PROCESS, DCWW_WAIT, &ended, &endedPid, later.pid), NO_ERROR);
+    DosClose(later.output);
+    EXPECT_EQ(kill(daemon, 0), 0) << "the daemon still runs";
+    kill(daemon, SIGKILL);
+    waitpid(daemon, nullptr, 0);
 }
 
 TEST_F(WaitAndKill, KillingOnlyTheProcessLeavesItsChildren)
