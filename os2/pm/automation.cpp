@@ -2,7 +2,9 @@
 // that acts through the input path and reads the windows' state.
 #include "pm/automation.h"
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -25,9 +27,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kDefaultTimeoutSeconds = 30;
-// A screenshot waits this long at most for painting to settle; a window
-// whose thread is busy elsewhere is shown as it stands.
+// The script's end waits this long at most for painting to settle; a
+// window whose thread is busy elsewhere is left as it stands.
 constexpr auto kSettleLimit = std::chrono::seconds(2);
+// A screenshot waits this long at most for a window shown but not yet
+// painted; after that it shows what there is.
+constexpr auto kFirstPaintLimit = std::chrono::seconds(2);
 // Changes that PM does not announce (a list box's items) are looked for
 // this often.
 constexpr auto kRecheck = std::chrono::milliseconds(100);
@@ -123,12 +128,53 @@ bool pickListEntry(const std::string &pattern, Action action)
     return false;
 }
 
+using HeldWindows = std::vector<std::shared_ptr<const Window>>;
+
+// The visible top-level windows, bottom first, held so that one that goes
+// while the screenshot is taken can still be shown as it was.
+HeldWindows visibleTopLevelWindows()
+{
+    WindowSystem &system = windowSystem();
+    Lock lock(system.mutex);
+    HeldWindows held;
+    for (HWND topLevel : system.desktop().children) {
+        const auto found = system.windows.find(topLevel);
+        if (found != system.windows.end() && !found->second->destroyed &&
+            (found->second->style & WS_VISIBLE))
+            held.push_back(found->second);
+    }
+    return held;
+}
+
+bool paintedWhole(const HeldWindows &windows)
+{
+    WindowSystem &system = windowSystem();
+    Lock lock(system.mutex);
+    return std::all_of(windows.begin(), windows.end(), [](const auto &window) {
+        return window->presentedWhole || window->destroyed;
+    });
+}
+
+// Every window that was visible when the step began, as it was last painted
+// whole: the program is not waited for, since a dialog may come and go
+// while it works; only a window not yet painted once gets a moment for it.
 bool takeScreenshot(const Run &run, const Step &step)
 {
-    waitUntil(Clock::now() + kSettleLimit, isSettled);
+    const HeldWindows windows = visibleTopLevelWindows();
+    waitUntil(Clock::now() + kFirstPaintLimit, [&] { return paintedWhole(windows); });
+    std::vector<display::TopLevelView> views;
+    {
+        WindowSystem &system = windowSystem();
+        Lock lock(system.mutex);
+        for (const auto &window : windows)
+            views.push_back({window->handle,
+                             {window->x, window->y, window->x + window->cx, window->y + window->cy},
+                             window->presented,
+                             window->text});
+    }
     const std::string path =
         step.argument[0] == '/' ? step.argument : run.directory + "/" + step.argument;
-    return display::writeScreenshot(path);
+    return display::writePng(display::composeDesktop(views), path);
 }
 
 const char *whatWasMissing(Action action)

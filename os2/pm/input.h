@@ -35,4 +35,8 @@ enum class Shift { Up, Down };
 // take it.
 bool virtualKey(USHORT virtualKeyCode, Shift shift = Shift::Up);
 
+// A character key pressed and released: WM_CHAR with KC_CHAR and the
+// character, then its release, the same way.
+bool character(char typed);
+
 } // namespace os2::pm::input

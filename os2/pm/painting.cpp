@@ -142,9 +142,10 @@ bool finishDrawing(HPS hps)
         return true;
     repaintCovered(system, *window, record.clip);
     Window *top = topLevelOf(system, *window);
-    if (!top || !isShowing(system, *top))
+    if (!top || !isShowing(system, *top) || awaitsPainting(system, *top))
         return true;
     top->presented = std::make_shared<const gpi::Surface>(*top->surface);
+    top->presentedWhole = true;
     system.noteChange();
     lock.unlock();
     display::windowsChanged();
@@ -197,6 +198,20 @@ void resizeSurface(Window &topLevel)
 {
     topLevel.surface = std::make_shared<gpi::Surface>(topLevel.cx, topLevel.cy, kSurfaceFill);
     topLevel.presented = std::make_shared<const gpi::Surface>(*topLevel.surface);
+    topLevel.presentedWhole = false;
+}
+
+bool awaitsPainting(WindowSystem &system, const Window &window)
+{
+    if (!(window.style & WS_VISIBLE))
+        return false;
+    if ((window.updateEnabled && !isEmptyRect(window.update)) || window.openSpaces > 0)
+        return true;
+    for (HWND child : window.children) {
+        if (const Window *found = system.find(child); found && awaitsPainting(system, *found))
+            return true;
+    }
+    return false;
 }
 
 void validateTree(WindowSystem &system, Window &window)

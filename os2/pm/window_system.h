@@ -85,7 +85,11 @@ struct Window {
     // Top-level windows only: the pixels drawn into, the copy the display
     // reads, and the control that last had the focus inside it.
     std::shared_ptr<gpi::Surface> surface;
+    // A copy of the pixels taken whenever nothing of the window waits to be
+    // painted, so that what is shown is never half drawn; `presentedWhole`
+    // once the window has been painted whole at its current size.
     std::shared_ptr<const gpi::Surface> presented;
+    bool presentedWhole = false;
     HWND lastFocus = NULLHANDLE;
     std::shared_ptr<DialogState> dialog;
 };

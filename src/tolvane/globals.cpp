@@ -15,3 +15,4 @@ HMODULE hmod = 0;
 HFILE STDOUT = 1;
 HFILE STDERR = 2;
 HWND hwndSubStr = 0;
+int exitStatus = 0;

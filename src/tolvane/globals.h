@@ -11,6 +11,7 @@
 #define PATHBUFSIZE CCHMAXPATH /* paths, titles and lines of child output */
 #define TEXTBUFSIZE 1024       /* formatted commands and texts */
 #define NO_LOG ((HFILE)-1)
+#define EXIT_INSTALLER_FAILED 1 /* the process's status when the installation could not be made */
 
 extern char zipfile[PATHBUFSIZE];
 extern char unzipper[PATHBUFSIZE];
@@ -27,5 +28,6 @@ extern HMODULE hmod;
 extern HFILE STDOUT;
 extern HFILE STDERR;
 extern HWND hwndSubStr;
+extern int exitStatus; /* main's return value; 0 unless a failure sets it */
 
 #endif

@@ -51,5 +51,5 @@ int main(int argc, char *argv[])
         WinDispatchMsg(hab, &qmsg);
 
     WinDestroyMsgQueue(hmq);
-    return 0;
+    return exitStatus;
 }
