@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <map>
+#include <mutex>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
@@ -105,8 +106,18 @@ public:
         std::thread([this] { run(); }).detach();
     }
 
+    // The line of a window that has gone ends at once, and the keys go
+    // back to the terminal: what the program prints or reads next (an
+    // install program, for one) must not wait for the next frame.
     void windowsChanged() override
     {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (liveOwner_ != NULLHANDLE && !WinIsWindowVisible(liveOwner_)) {
+                endLiveLine();
+                setKeys(false);
+            }
+        }
         const char change = 'c';
         [[maybe_unused]] const ssize_t ignored = write(wakeWrite_, &change, 1);
     }
@@ -117,8 +128,13 @@ private:
         bool changed = false;
         Clock::time_point nextFrame = Clock::now();
         for (;;) {
+            bool readingKeys;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                readingKeys = keysOn_;
+            }
             pollfd watched[2] = {{wakeRead_, POLLIN, 0},
-                                 {keysOn_ ? terminal::keyboard() : -1, POLLIN, 0}};
+                                 {readingKeys ? terminal::keyboard() : -1, POLLIN, 0}};
             int timeout = -1;
             if (changed) {
                 const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -136,11 +152,7 @@ private:
             if (watched[1].revents & POLLIN)
                 readKeys();
             else if (watched[1].revents & (POLLHUP | POLLERR | POLLNVAL))
-                keysGone_ = true;
-            // A terminal that went away is not read again; what waits for
-            // keys waits, as a window nobody looks at does.
-            if (keysGone_)
-                keysOn_ = false;
+                terminalGone();
             if (changed && Clock::now() >= nextFrame) {
                 render();
                 changed = false;
@@ -176,6 +188,7 @@ private:
     {
         const std::vector<TextWindow> scene = textScene();
         const int columns = terminal::columns();
+        std::lock_guard<std::mutex> lock(mutex_);
         std::map<HWND, std::string> blocks;
         for (const TextWindow &window : scene) {
             const std::string block = terminal::block(window, columns);
@@ -198,11 +211,24 @@ private:
         live_ = line;
         liveOwner_ = owner;
 
-        const bool wantKeys = !keysGone_ && keyWindow(scene) != nullptr;
-        if (wantKeys != keysOn_ && !keysGone_) {
-            terminal::readKeys(wantKeys);
-            keysOn_ = wantKeys;
-        }
+        setKeys(keyWindow(scene) != nullptr);
+    }
+
+    // A terminal that went away is not read again; what waits for keys
+    // waits, as a window nobody looks at does.
+    void terminalGone()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        keysGone_ = true;
+        keysOn_ = false;
+    }
+
+    void setKeys(bool on)
+    {
+        if (keysGone_ || on == keysOn_)
+            return;
+        terminal::readKeys(on);
+        keysOn_ = on;
     }
 
     void endLiveLine()
@@ -215,6 +241,9 @@ private:
 
     const int wakeRead_;
     const int wakeWrite_;
+    // Guards what follows: the display thread and the threads that report
+    // changes both end lines and switch the keys.
+    std::mutex mutex_;
     bool keysOn_ = false;
     bool keysGone_ = false;
     std::map<HWND, std::string> blocks_;

@@ -18,6 +18,7 @@
 #include "pm/automation_script.h"
 #include "pm/input.h"
 #include "pm/message_box.h"
+#include "pm/painting.h"
 #include "pm/window_system.h"
 
 namespace os2::pm::automation {
@@ -146,12 +147,12 @@ HeldWindows visibleTopLevelWindows()
     return held;
 }
 
-bool paintedWhole(const HeldWindows &windows)
+bool allPaintedWhole(const HeldWindows &windows)
 {
     WindowSystem &system = windowSystem();
     Lock lock(system.mutex);
-    return std::all_of(windows.begin(), windows.end(), [](const auto &window) {
-        return window->presentedWhole || window->destroyed;
+    return std::all_of(windows.begin(), windows.end(), [&](const auto &window) {
+        return window->destroyed || pm::paintedWhole(system, *window);
     });
 }
 
@@ -161,7 +162,7 @@ bool paintedWhole(const HeldWindows &windows)
 bool takeScreenshot(const Run &run, const Step &step)
 {
     const HeldWindows windows = visibleTopLevelWindows();
-    waitUntil(Clock::now() + kFirstPaintLimit, [&] { return paintedWhole(windows); });
+    waitUntil(Clock::now() + kFirstPaintLimit, [&] { return allPaintedWhole(windows); });
     std::vector<display::TopLevelView> views;
     {
         WindowSystem &system = windowSystem();

@@ -85,11 +85,12 @@ struct Window {
     // Top-level windows only: the pixels drawn into, the copy the display
     // reads, and the control that last had the focus inside it.
     std::shared_ptr<gpi::Surface> surface;
-    // A copy of the pixels taken whenever nothing of the window waits to be
-    // painted, so that what is shown is never half drawn; `presentedWhole`
-    // once the window has been painted whole at its current size.
+    // What is shown: each window's part of the pixels (and of the strings
+    // on them) as it stood when that window last finished painting with
+    // nothing of its own left to paint, so that nothing half drawn is shown
+    // while the program keeps changing what it shows.
     std::shared_ptr<const gpi::Surface> presented;
-    bool presentedWhole = false;
+    bool painted = false; // this window's part of `presented` is its own
     HWND lastFocus = NULLHANDLE;
     std::shared_ptr<DialogState> dialog;
 };
