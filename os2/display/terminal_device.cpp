@@ -70,6 +70,7 @@ void tellWatcher(char news)
     signal(SIGQUIT, SIG_IGN);
     signal(SIGTSTP, SIG_IGN);
     signal(SIGTTOU, SIG_IGN); // it restores from the background once the shell is back
+    signal(SIGHUP, SIG_IGN);  // a program that led the session leaves with a hangup
     char last = kKeysOff;
     char received;
     for (;;) {
