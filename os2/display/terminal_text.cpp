@@ -11,30 +11,6 @@ namespace {
 
 constexpr int kBarCells = 20;
 
-// The text wrapped at blanks to lines shorter than the terminal.
-std::string wrapped(const std::string &text, int columns)
-{
-    const size_t width = static_cast<size_t>(std::max(columns - 1, 20));
-    std::string result;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        while (line.size() > width) {
-            size_t cut = line.rfind(' ', width);
-            if (cut == std::string::npos || cut == 0)
-                cut = width;
-            result += line.substr(0, cut) + "\n";
-            const size_t next = line.find_first_not_of(' ', cut);
-            line = next == std::string::npos ? "" : line.substr(next);
-        }
-        result += line + "\n";
-        start = end + 1;
-    }
-    return result;
-}
-
 // An entry's two columns (drive, then the rest) line up when it has a TAB.
 std::vector<std::string> entryLines(const std::vector<std::string> &entries)
 {
@@ -109,6 +85,29 @@ std::string progressLine(const TextWindow &window, int columns)
 }
 
 } // namespace
+
+std::string wrapped(const std::string &text, int columns)
+{
+    const size_t width = static_cast<size_t>(std::max(columns - 1, 20));
+    std::string result;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        while (line.size() > width) {
+            size_t cut = line.rfind(' ', width);
+            if (cut == std::string::npos || cut == 0)
+                cut = width;
+            result += line.substr(0, cut) + "\n";
+            const size_t next = line.find_first_not_of(' ', cut);
+            line = next == std::string::npos ? "" : line.substr(next);
+        }
+        result += line + "\n";
+        start = end + 1;
+    }
+    return result;
+}
 
 std::vector<char> buttonKeys(const TextWindow &window)
 {

@@ -27,6 +27,10 @@ std::string block(const TextWindow &window, int columns);
 // window that takes no keys and has no progress bar.
 std::string liveLine(const TextWindow &window, int columns);
 
+// The text in lines shorter than the width, broken at blanks; each line
+// ends with a line feed.
+std::string wrapped(const std::string &text, int columns);
+
 // Code page 437 text as UTF-8.
 std::string toUtf8(const std::string &text);
 

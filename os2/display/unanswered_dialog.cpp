@@ -1,5 +1,6 @@
 #include "display/unanswered_dialog.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -45,15 +46,23 @@ std::string advice()
 
 void explainUnansweredDialog(HWND dialog)
 {
-    std::string text;
+    std::string dialogSays;
     for (const TextWindow &window : textScene()) {
         if (window.hwnd == dialog)
-            text = terminal::contents(window, kColumns);
+            dialogSays = terminal::contents(window, kColumns);
     }
-    diagnostic("A dialog waits for a choice, and nobody can make it: no window can be shown, "
-               "there is no terminal (standard error a terminal, and a controlling terminal), "
-               "and no automation script runs. The dialog says:\n%s\nThe drives:\n%s%s",
-               text.c_str(), driveRoots().c_str(), advice().c_str());
+    const std::string text =
+        terminal::wrapped("A dialog waits for a choice, and nobody can make it: no window can be "
+                          "shown, there is no terminal (standard error a terminal, and a "
+                          "controlling terminal), and no automation script runs. The dialog says:",
+                          kColumns) +
+        dialogSays + "\nThe drives:\n" + driveRoots() + terminal::wrapped(advice(), kColumns);
+    // A line at a time: the diagnostic handle takes lines of a bounded length.
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        diagnostic("%s", text.substr(start, end - start).c_str());
+        start = end + 1;
+    }
 }
 
 } // namespace os2::display

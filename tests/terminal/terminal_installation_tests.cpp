@@ -162,6 +162,8 @@ TEST_F(TerminalInstallation, WithNobodyToChooseTheDriveTheRunEndsWithTheReason)
     EXPECT_NE(reason.find("run the program in a terminal or where a window can be shown"),
               std::string::npos)
         << reason;
+    EXPECT_NE(reason.find("OS2_DRIVES names; bind one with more room there."), std::string::npos)
+        << "the advice is there to its end:\n" << reason;
     EXPECT_FALSE(hostObjectExists(reportPath));
     expectNothingLeft();
 }
