@@ -51,8 +51,9 @@ POINTL centreOnScreen(HWND hwnd)
 }
 
 // A key as the user meant it for the window: a button's key clicks the
-// button; in a window with a list, characters, Enter and the arrows go to
-// the list, and Enter only once an entry is selected.
+// button, and so does Escape for the button that leaves things as they
+// are; in a window with a list, characters, Enter and the arrows go to the
+// list, and Enter only once an entry is selected.
 void press(const terminal::Key &key)
 {
     const std::vector<TextWindow> scene = textScene();
@@ -69,7 +70,8 @@ void press(const terminal::Key &key)
         pm::input::virtualKey(VK_ENTER);
         return;
     case terminal::KeyKind::Escape:
-        pm::input::virtualKey(VK_ESC);
+        if (const int escape = terminal::escapeButton(*window); escape >= 0)
+            pm::input::click(centreOnScreen(window->buttons[static_cast<size_t>(escape)].hwnd));
         return;
     case terminal::KeyKind::Tab:
         pm::input::virtualKey(VK_TAB);

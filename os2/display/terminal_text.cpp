@@ -42,7 +42,9 @@ std::string fitted(std::string line, int columns)
     return line;
 }
 
-std::string keysText(const TextWindow &window)
+enum class Hints { EnterAndEscape, None };
+
+std::string keysText(const TextWindow &window, Hints hints)
 {
     const std::vector<char> keys = buttonKeys(window);
     std::string text;
@@ -55,8 +57,13 @@ std::string keysText(const TextWindow &window)
         if (button.isDefault)
             enterPresses = &button;
     }
+    if (hints == Hints::None)
+        return text;
     if (enterPresses && !window.list)
         text += "   Enter: " + enterPresses->label;
+    if (const int escape = escapeButton(window); escape >= 0)
+        text += std::string(enterPresses && !window.list ? ", " : "   ") +
+                "Escape: " + window.buttons[static_cast<size_t>(escape)].label;
     return text;
 }
 
@@ -75,7 +82,8 @@ std::string progressLine(const TextWindow &window, int columns)
     std::string following;
     for (size_t i = 1; i < window.texts.size(); ++i)
         following += "  " + window.texts[i];
-    const std::string keys = keysText(window);
+    // The keys stand at the end; Escape only repeats Cancel here.
+    const std::string keys = keysText(window, Hints::None);
     if (keys.empty())
         return fitted(line + following, columns);
     const int room = columns - static_cast<int>(keys.size()) - 3;
@@ -107,6 +115,17 @@ std::string wrapped(const std::string &text, int columns)
         start = end + 1;
     }
     return result;
+}
+
+int escapeButton(const TextWindow &window)
+{
+    for (const USHORT id : {USHORT(MBID_CANCEL), USHORT(MBID_NO)}) {
+        for (size_t i = 0; i < window.buttons.size(); ++i) {
+            if (window.buttons[i].id == id && window.buttons[i].enabled)
+                return static_cast<int>(i);
+        }
+    }
+    return -1;
 }
 
 std::vector<char> buttonKeys(const TextWindow &window)
@@ -171,7 +190,7 @@ std::string liveLine(const TextWindow &window, int columns)
                                    : std::string("none")) +
                "   ";
     }
-    return fitted(line + keysText(window), columns);
+    return fitted(line + keysText(window, Hints::EnterAndEscape), columns);
 }
 
 std::string toUtf8(const std::string &text)

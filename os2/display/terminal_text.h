@@ -15,6 +15,10 @@ namespace os2::display::terminal {
 // select.
 std::vector<char> buttonKeys(const TextWindow &window);
 
+// The button that Escape presses: Cancel, else No (the answers that leave
+// things as they are); -1 when the window has neither.
+int escapeButton(const TextWindow &window);
+
 // The title, the texts and the list's entries, in lines that end with a
 // line feed.
 std::string contents(const TextWindow &window, int columns);

@@ -3,9 +3,11 @@
 // no script, where a choice nobody can make ends the run.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <regex>
 #include <set>
+#include <thread>
 
 #include "sequence/installation_fixture.h"
 #include "support/installer_process.h"
@@ -51,7 +53,8 @@ TEST_F(TerminalInstallation, ADriveLetterAndEnterInstallOnThatDrive)
     EXPECT_NE(user.shown().find("== " + std::string(kTitle) + " =="), std::string::npos);
     EXPECT_TRUE(std::regex_search(user.shown(), std::regex("  C:  [0-9,]+ KB free  \\(")))
         << "each drive is listed with its free space:\n" << user.shown();
-    EXPECT_NE(user.shown().find("[2] Cancel  [3] Update List"), std::string::npos);
+    EXPECT_TRUE(user.waitFor("Selected: none   [2] Cancel  [3] Update List   Escape: Cancel"))
+        << "OK is not offered before a drive is selected:\n" << user.shown();
     user.type("d");
     ASSERT_TRUE(user.waitFor("Selected: D:")) << user.shown();
     user.type("\r");
@@ -92,12 +95,12 @@ TEST_P(CancelQuestionAtTheTerminal, IsAnsweredByItsButtonsKey)
     user.type("c");
     ASSERT_TRUE(user.waitFor("Are you sure you want to cancel the installation program?"))
         << user.shown();
-    ASSERT_TRUE(user.waitFor("[Y] Yes  [N] No   Enter: No")) << user.shown();
+    ASSERT_TRUE(user.waitFor("[Y] Yes  [N] No   Enter: No, Escape: No")) << user.shown();
     user.type(GetParam().key);
     if (!GetParam().installed) {
         // The unzip program ended early, and the installer says so.
         ASSERT_TRUE(user.waitFor("The process terminated abnormally")) << user.shown();
-        ASSERT_TRUE(user.waitFor("[O] OK   Enter: OK")) << user.shown();
+        ASSERT_TRUE(user.waitFor("[O] OK   Enter: OK\x1b[K")) << user.shown();
         user.type("\r");
     }
     EXPECT_EQ(user.waitForExit(), 0) << user.shown();
@@ -107,7 +110,7 @@ TEST_P(CancelQuestionAtTheTerminal, IsAnsweredByItsButtonsKey)
 
 INSTANTIATE_TEST_SUITE_P(Answers, CancelQuestionAtTheTerminal,
                          ::testing::Values(CancelAnswer{"y", false}, CancelAnswer{"n", true},
-                                           CancelAnswer{"\r", true}));
+                                           CancelAnswer{"\r", true}, CancelAnswer{"\x1b", true}));
 
 TEST_F(TerminalInstallation, CtrlCDuringTheExtractionCleansUpAndRestoresTheTerminal)
 {
@@ -115,6 +118,9 @@ TEST_F(TerminalInstallation, CtrlCDuringTheExtractionCleansUpAndRestoresTheTermi
     PtySession user(command(), terminalEnvironment());
     const termios before = user.modes();
     ASSERT_TRUE(user.waitFor("% ")) << user.shown();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (sameModes(before, user.modes()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(sameModes(before, user.modes())) << "keys are read one at a time meanwhile";
     user.type("\x03");
     EXPECT_EQ(user.waitForExit(), 255) << user.shown();

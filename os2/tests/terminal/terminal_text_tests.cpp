@@ -89,7 +89,7 @@ TEST(TerminalText, AWindowWithAListKeysItsButtonsByDigits)
     window.list = TextList{20, {"C:\t1,234 KB free  (EXT4)", "D:\t99 KB free  (FAT)"}, 1};
     EXPECT_EQ(display::terminal::buttonKeys(window), (std::vector<char>{'1', '2', '3'}));
     EXPECT_EQ(display::terminal::liveLine(window, 100),
-              "Selected: D:  99 KB free  (FAT)   [2] Cancel  [3] Update List")
+              "Selected: D:  99 KB free  (FAT)   [2] Cancel  [3] Update List   Escape: Cancel")
         << "a disabled button has no key to show";
     const std::string block = display::terminal::block(window, 100);
     EXPECT_NE(block.find("  C:  1,234 KB free  (EXT4)\n  D:  99 KB free  (FAT)\n"), std::string::npos)
@@ -100,12 +100,28 @@ TEST(TerminalText, AMessageBoxSaysWhatEnterPresses)
 {
     const TextWindow window = messageBox({"Yes", "No"}, 1);
     EXPECT_EQ(display::terminal::block(window, 80), "\n== Title ==\nQuestion?\n");
-    EXPECT_EQ(display::terminal::liveLine(window, 80), "[Y] Yes  [N] No   Enter: No");
+    EXPECT_EQ(display::terminal::liveLine(window, 80), "[Y] Yes  [N] No   Enter: No, Escape: No");
+    EXPECT_EQ(display::terminal::liveLine(messageBox({"OK"}, 0), 80), "[O] OK   Enter: OK")
+        << "a box with neither Cancel nor No does not go away with Escape";
+}
+
+TEST(TerminalText, EscapePressesCancelElseNo)
+{
+    TextWindow window = messageBox({"Yes", "No", "Cancel"}, 0);
+    window.buttons[1].id = MBID_NO;
+    window.buttons[2].id = MBID_CANCEL;
+    window.buttons[0].id = MBID_YES;
+    EXPECT_EQ(display::terminal::escapeButton(window), 2);
+    window.buttons[2].enabled = false;
+    EXPECT_EQ(display::terminal::escapeButton(window), 1);
+    window.buttons[1].id = MBID_OK;
+    EXPECT_EQ(display::terminal::escapeButton(window), -1);
 }
 
 TEST(TerminalText, AProgressWindowIsOneLineWithTheBarAndWhatItsOwnerDrew)
 {
     TextWindow window = messageBox({"Cancel"}, 1);
+    window.buttons[0].id = DID_CANCEL;
     window.texts = {"Extracting installation files...", "data/member.bin"};
     window.progress = TextProgress{30, 50, 200, "25%"};
     EXPECT_EQ(display::terminal::block(window, 80), "");
