@@ -66,11 +66,13 @@ void tellWatcher(char news)
 // calls that are safe after fork in a threaded process are made here.
 [[noreturn]] void watch(int news, int tty, const termios &starting)
 {
-    signal(SIGINT, SIG_IGN);
-    signal(SIGQUIT, SIG_IGN);
-    signal(SIGTSTP, SIG_IGN);
-    signal(SIGTTOU, SIG_IGN); // it restores from the background once the shell is back
-    signal(SIGHUP, SIG_IGN);  // a program that led the session leaves with a hangup
+    // Signals for the program's process group reach the watcher too; it
+    // outlives them, since its work comes when the program has gone, and
+    // it ends by itself when the pipe does. It restores from the
+    // background once the shell has the terminal back (SIGTTOU); a program
+    // that led the session leaves it a hangup.
+    for (const int ignored : {SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGTTOU, SIGHUP})
+        signal(ignored, SIG_IGN);
     char last = kKeysOff;
     char received;
     for (;;) {

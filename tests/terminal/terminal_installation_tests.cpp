@@ -79,6 +79,18 @@ TEST_F(TerminalInstallation, TheProgressLineShowsThePercentageDoneInPlace)
     expectNothingLeft();
 }
 
+// The progress line is up and the terminal reads keys one at a time,
+// without echo: the mode that must not outlive the installer.
+bool waitForKeysMode(PtySession &user, const termios &before)
+{
+    if (!user.waitFor("% "))
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (sameModes(before, user.modes()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !(user.modes().c_lflag & (ICANON | ECHO));
+}
+
 struct CancelAnswer {
     const char *key;
     bool installed;
@@ -117,11 +129,7 @@ TEST_F(TerminalInstallation, CtrlCDuringTheExtractionCleansUpAndRestoresTheTermi
     useSlowUnzip();
     PtySession user(command(), terminalEnvironment());
     const termios before = user.modes();
-    ASSERT_TRUE(user.waitFor("% ")) << user.shown();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (sameModes(before, user.modes()) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_FALSE(sameModes(before, user.modes())) << "keys are read one at a time meanwhile";
+    ASSERT_TRUE(waitForKeysMode(user, before)) << user.shown();
     user.type("\x03");
     EXPECT_EQ(user.waitForExit(), 255) << user.shown();
     ASSERT_TRUE(user.waitUntilClosed());
@@ -131,12 +139,25 @@ TEST_F(TerminalInstallation, CtrlCDuringTheExtractionCleansUpAndRestoresTheTermi
     expectNothingLeft();
 }
 
+TEST_F(TerminalInstallation, ATerminationOfTheWholeProcessGroupLeavesTheTerminalAsItWas)
+{
+    useSlowUnzip();
+    PtySession user(command(), terminalEnvironment());
+    const termios before = user.modes();
+    ASSERT_TRUE(waitForKeysMode(user, before)) << user.shown();
+    kill(-user.pid(), SIGTERM);
+    EXPECT_EQ(user.waitForExit(), 255) << user.shown();
+    ASSERT_TRUE(user.waitUntilClosed());
+    EXPECT_TRUE(sameModes(before, user.modes()));
+    expectNothingLeft();
+}
+
 TEST_F(TerminalInstallation, AProgramKilledOutrightStillLeavesTheTerminalAsItWas)
 {
     useSlowUnzip();
     PtySession user(command(), terminalEnvironment());
     const termios before = user.modes();
-    ASSERT_TRUE(user.waitFor("% ")) << user.shown();
+    ASSERT_TRUE(waitForKeysMode(user, before)) << user.shown();
     kill(user.pid(), SIGKILL);
     EXPECT_EQ(user.waitForExit(), 128 + SIGKILL);
     ASSERT_TRUE(user.waitUntilClosed());
