@@ -209,6 +209,12 @@ TEST_F(TerminalInstallation, InsistingOnATerminalWithoutOneSaysWhy)
 
 TEST_F(TerminalInstallation, AScreenshotRightAfterTheProgressDialogAppearsShowsIt)
 {
+    // Up for a moment while its bar moves all the time: long enough to be
+    // seen, never quiet until it has gone.
+    std::vector<ArchiveMember> members;
+    for (int i = 0; i < 3000; i++)
+        members.push_back({"many/member-" + std::to_string(i) + ".txt", "x\n"});
+    buildProduct(productConfig(), "", members);
     const std::string shot = drives.outside("progress.png");
     InstallerProcess installer(
         command(), environment({"OS2_AUTOMATION=" +
