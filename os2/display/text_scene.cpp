@@ -1,7 +1,9 @@
 #include "display/text_scene.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "gpi/surface.h"
 #include "pm/window_system.h"
 
 namespace os2::display {
@@ -10,6 +12,11 @@ namespace {
 
 constexpr ULONG kButtonTypeMask = 0x000F;
 constexpr LONG kEntryCapacity = 512;
+// The row an owner draws an entry into: wide enough for any entry, high
+// enough for any font and icon.
+constexpr LONG kRowWidth = 2048;
+constexpr LONG kRowHeight = 64;
+constexpr uint32_t kPaper = 0xFFFFFF;
 
 bool contains(const RECTL &area, POINTL point)
 {
@@ -56,10 +63,41 @@ void readControl(pm::WindowSystem &system, const pm::Window &control, const pm::
                                   pm::isEnabledChain(system, control),
                                   (control.style & BS_DEFAULT) != 0});
     } else if (pm::isClass(control, WC_LISTBOX) && !window.list) {
-        window.list = TextList{control.handle, {}, LIT_NONE};
+        window.list = TextList{control.handle, {}, LIT_NONE,
+                               (control.style & LS_OWNERDRAW) ? control.owner : NULLHANDLE};
     } else if (pm::isClass(control, WC_SLIDER) && !window.progress) {
         window.progress = TextProgress{control.handle, 0, 0, drawnText(system, control, topLevel)};
     }
+}
+
+// What the owner draws for the entry, in a row of a surface of our own
+// that nobody sees; empty when it leaves the entry to the list or draws no
+// string.
+std::string drawnEntry(const TextList &list, LONG index)
+{
+    auto row = std::make_shared<gpi::Surface>(kRowWidth, kRowHeight, kPaper);
+    const HPS hps =
+        gpi::createPresentationSpace(row, {0, 0}, {0, 0, kRowWidth, kRowHeight}, 0x000000, kPaper);
+    if (hps == NULLHANDLE)
+        return "";
+    OWNERITEM item{};
+    item.hwnd = list.hwnd;
+    item.hps = hps;
+    item.rclItem = {0, 0, kRowWidth, kRowHeight};
+    item.idItem = index;
+    item.hItem = LONGFROMMR(WinSendMsg(list.hwnd, LM_QUERYITEMHANDLE, MPFROMSHORT(index), nullptr));
+    const bool drawn =
+        LONGFROMMR(WinSendMsg(list.owner, WM_DRAWITEM,
+                              MPFROMSHORT(WinQueryWindowUShort(list.hwnd, QWS_ID)), MPFROMP(&item)));
+    gpi::destroyPresentationSpace(hps);
+    std::vector<gpi::TextRun> runs = drawn ? row->texts : std::vector<gpi::TextRun>{};
+    std::sort(runs.begin(), runs.end(), [](const gpi::TextRun &a, const gpi::TextRun &b) {
+        return a.cell.xLeft < b.cell.xLeft;
+    });
+    std::string text;
+    for (const gpi::TextRun &run : runs)
+        text += (text.empty() ? "" : "\t") + run.text;
+    return text;
 }
 
 // The list's entries and selection, and the slider's reach, from the
@@ -71,9 +109,13 @@ void askControls(TextWindow &window)
         const HWND list = window.list->hwnd;
         const LONG count = LONGFROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, nullptr, nullptr));
         for (LONG index = 0; index < count; ++index) {
-            char text[kEntryCapacity] = "";
-            WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(index, sizeof text), MPFROMP(text));
-            window.list->entries.push_back(text);
+            std::string entry = window.list->owner ? drawnEntry(*window.list, index) : "";
+            if (entry.empty()) {
+                char text[kEntryCapacity] = "";
+                WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(index, sizeof text), MPFROMP(text));
+                entry = text;
+            }
+            window.list->entries.push_back(entry);
         }
         window.list->selected = static_cast<SHORT>(SHORT1FROMMR(
             WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr)));

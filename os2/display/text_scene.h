@@ -19,10 +19,13 @@ struct TextButton {
     bool isDefault;
 };
 
+// An entry of an owner-drawn list reads as its owner draws it: the strings
+// from left to right, a TAB between two of them.
 struct TextList {
     HWND hwnd;
     std::vector<std::string> entries;
     LONG selected; // LIT_NONE when nothing is
+    HWND owner;    // that draws the entries, when the list is owner-drawn
 };
 
 // A slider: how far its ribbon reaches, and what is written on it.
@@ -48,7 +51,8 @@ struct TextWindow {
 
 // The visible top-level windows, bottom of the z-order first. A slider's
 // text is what its owner drew on it, as last painted whole; list entries
-// and the slider's reach are asked of the controls.
+// (drawn again, off the screen, by an owner that draws them) and the
+// slider's reach are asked of the controls.
 std::vector<TextWindow> textScene();
 
 } // namespace os2::display
