@@ -190,7 +190,11 @@ std::string liveLine(const TextWindow &window, int columns)
                                    : std::string("none")) +
                "   ";
     }
-    return fitted(line + keysText(window, Hints::EnterAndEscape), columns);
+    // The hints give way first when the line is too long for the terminal.
+    const std::string hinted = line + keysText(window, Hints::EnterAndEscape);
+    if (hinted.size() < static_cast<size_t>(std::max(columns, 1)))
+        return hinted;
+    return fitted(line + keysText(window, Hints::None), columns);
 }
 
 std::string toUtf8(const std::string &text)

@@ -91,6 +91,9 @@ TEST(TerminalText, AWindowWithAListKeysItsButtonsByDigits)
     EXPECT_EQ(display::terminal::liveLine(window, 100),
               "Selected: D:  99 KB free  (FAT)   [2] Cancel  [3] Update List   Escape: Cancel")
         << "a disabled button has no key to show";
+    EXPECT_EQ(display::terminal::liveLine(window, 70),
+              "Selected: D:  99 KB free  (FAT)   [2] Cancel  [3] Update List")
+        << "the hints give way on a narrow terminal";
     const std::string block = display::terminal::block(window, 100);
     EXPECT_NE(block.find("  C:  1,234 KB free  (EXT4)\n  D:  99 KB free  (FAT)\n"), std::string::npos)
         << block;
