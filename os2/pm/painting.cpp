@@ -181,17 +181,23 @@ bool finishDrawing(HPS hps)
     lock.lock();
 
     Window *window = system.find(record.hwnd);
-    if (window)
-        --window->openSpaces;
-    if (!window || isEmptyRect(record.clip))
+    if (!window)
         return true;
+    --window->openSpaces;
+    // Nothing of the window waits to be painted: what is shown of it can
+    // catch up with every invalidation so far.
+    const bool caughtUp = isEmptyRect(window->update) && window->openSpaces == 0;
+    if (isEmptyRect(record.clip)) {
+        if (caughtUp)
+            window->presentedInvalidations = window->invalidations;
+        return true;
+    }
     repaintCovered(system, *window, record.clip);
     Window *top = topLevelOf(system, *window);
-    if (!top || !isShowing(system, *top) || !isEmptyRect(window->update) ||
-        window->openSpaces > 0)
+    if (!top || !isShowing(system, *top) || !caughtUp)
         return true;
     present(system, *top, *window);
-    window->painted = true;
+    window->presentedInvalidations = window->invalidations;
     system.noteChange();
     lock.unlock();
     display::windowsChanged();
@@ -220,6 +226,7 @@ void invalidateWindow(WindowSystem &system, Window &window, const RECTL &rect,
     if (isEmptyRect(area))
         return;
     window.update = unionRect(window.update, area);
+    ++window.invalidations;
     wakeQueue(window.queue.get());
     if (!includeChildren && (window.style & WS_CLIPCHILDREN))
         return;
@@ -257,19 +264,6 @@ bool awaitsPainting(WindowSystem &system, const Window &window)
             return true;
     }
     return false;
-}
-
-bool paintedWhole(WindowSystem &system, const Window &window)
-{
-    if (!(window.style & WS_VISIBLE))
-        return true;
-    if (!window.painted)
-        return false;
-    for (HWND child : window.children) {
-        if (const Window *found = system.find(child); found && !paintedWhole(system, *found))
-            return false;
-    }
-    return true;
 }
 
 void validateTree(WindowSystem &system, Window &window)

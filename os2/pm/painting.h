@@ -29,10 +29,6 @@ void resizeSurface(Window &topLevel);
 // or is being painted now.
 bool awaitsPainting(WindowSystem &system, const Window &window);
 
-// Whether the window and every visible window inside it have been painted
-// at least once since they were made: what is presented of it is its own.
-bool paintedWhole(WindowSystem &system, const Window &window);
-
 // A window that stops being visible has nothing left to paint.
 void validateTree(WindowSystem &system, Window &window);
 

@@ -90,7 +90,11 @@ struct Window {
     // nothing of its own left to paint, so that nothing half drawn is shown
     // while the program keeps changing what it shows.
     std::shared_ptr<const gpi::Surface> presented;
-    bool painted = false; // this window's part of `presented` is its own
+    // Counts the invalidations of the window, and the count that stood when
+    // it last presented itself: what is shown of it is up to date with
+    // every invalidation until then.
+    uint64_t invalidations = 0;
+    uint64_t presentedInvalidations = 0;
     HWND lastFocus = NULLHANDLE;
     std::shared_ptr<DialogState> dialog;
 };
