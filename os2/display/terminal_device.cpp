@@ -100,12 +100,13 @@ void startWatcher(int tty, const termios &starting)
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
         return;
+    const long openMax = sysconf(_SC_OPEN_MAX);
+    const int handles = openMax > 0 && openMax < 4096 ? static_cast<int>(openMax) : 4096;
     const pid_t child = fork();
     if (child == 0) {
         if (fork() != 0)
             _exit(0);
-        const long limit = sysconf(_SC_OPEN_MAX);
-        for (int handle = 0; handle < (limit > 0 && limit < 4096 ? limit : 4096); ++handle) {
+        for (int handle = 0; handle < handles; ++handle) {
             if (handle != ends[0] && handle != tty)
                 close(handle);
         }
