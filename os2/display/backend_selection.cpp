@@ -1,9 +1,11 @@
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "cp/diagnostics.h"
 #include "display/backend.h"
 #include "display/display.h"
+#include "display/terminal_backend.h"
 #if OS2_HAVE_SDL2
 #include "display/sdl_backend.h"
 #endif
@@ -34,40 +36,62 @@ bool isSet(const char *name)
 constexpr bool kNativeBackendBuilt = false;
 #endif
 
-// OS2_DISPLAY=sdl is a demand: a program that cannot show its windows where
-// it was told to says why and ends before it does anything else.
-[[noreturn]] void refuse(const std::string &why)
+// OS2_DISPLAY=sdl or terminal is a demand: a program that cannot show its
+// windows where it was told to says why and ends before it does anything
+// else.
+[[noreturn]] void refuse(const char *requested, const std::string &why)
 {
-    diagnostic("OS2_DISPLAY=sdl: no window can be opened: %s", why.c_str());
+    diagnostic("OS2_DISPLAY=%s: %s", requested, why.c_str());
     std::exit(1);
 }
 
-ChosenBackend native(bool insisted)
+std::optional<ChosenBackend> native(bool insisted)
 {
 #if OS2_HAVE_SDL2
     // Without a display named, "auto" does not even load the display library.
     if (!insisted && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))
-        return headless();
+        return std::nullopt;
     std::string failure;
     if (std::unique_ptr<DisplayBackend> backend = makeSdlBackend(failure))
         return ChosenBackend{Backend::Native, std::move(backend)};
     if (insisted)
-        refuse(failure);
+        refuse("sdl", "no window can be opened: " + failure);
 #else
     if (insisted)
-        refuse("this build has no native window backend (SDL2 was missing when it was built)");
+        refuse("sdl", "no window can be opened: this build has no native window backend (SDL2 "
+                      "was missing when it was built)");
 #endif
-    return headless();
+    return std::nullopt;
+}
+
+std::optional<ChosenBackend> terminal(bool insisted)
+{
+    std::string failure;
+    if (std::unique_ptr<DisplayBackend> backend = makeTerminalBackend(failure))
+        return ChosenBackend{Backend::Terminal, std::move(backend)};
+    if (insisted)
+        refuse("terminal", "the windows cannot be shown as text: " + failure);
+    return std::nullopt;
 }
 
 ChosenBackend choose()
 {
     const char *value = std::getenv("OS2_DISPLAY");
     const std::string requested = value && *value ? value : "auto";
-    if (requested == "sdl" || requested == "auto")
-        return native(requested == "sdl");
+    if (requested == "sdl")
+        return std::move(*native(true));
+    if (requested == "terminal")
+        return std::move(*terminal(true));
+    if (requested == "auto") {
+        if (std::optional<ChosenBackend> chosen = native(false))
+            return std::move(*chosen);
+        if (std::optional<ChosenBackend> chosen = terminal(false))
+            return std::move(*chosen);
+        return headless();
+    }
     if (requested != "headless")
-        diagnostic("OS2_DISPLAY=%s is not headless, sdl or auto; the windows are shown headless",
+        diagnostic("OS2_DISPLAY=%s is not headless, sdl, terminal or auto; the windows are shown "
+                   "headless",
                    requested.c_str());
     return headless();
 }

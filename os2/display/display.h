@@ -31,13 +31,15 @@ constexpr LONG kScreenHeight = 768;
 // PM's dark cyan (CLR_DARKCYAN), behind every window.
 constexpr uint32_t kDesktopColor = 0x008080;
 
-enum class Backend { Headless, Native };
+enum class Backend { Headless, Native, Terminal };
 
 // Chooses the backend once, from OS2_DISPLAY: "headless"; "sdl", a native
-// window per top-level window, and when none can be opened the program is
-// told why and ends with status 1; "auto" or unset, native when DISPLAY or
-// WAYLAND_DISPLAY names a display where a window can be opened, and
-// otherwise headless without a word. PM calls it when it is first
+// window per top-level window; "terminal", the windows as text on the
+// controlling terminal, which standard error must be; "auto" or unset,
+// native when DISPLAY or WAYLAND_DISPLAY names a display where a window can
+// be opened, else the terminal when there is one, and otherwise headless
+// without a word. When "sdl" or "terminal" cannot be had, the program is
+// told why and ends with status 1. PM calls it when it is first
 // initialised; later calls return the same choice.
 Backend startDisplay();
 

@@ -108,7 +108,7 @@ extern "C" LONG APIENTRY GpiBox(HPS hps, LONG lControl, PPOINTL pptlPoint, LONG 
         drawLine(*space, {right, box.yBottom}, {right, top}, rgb);
     } else {
         // The outline lies on the filled area's edge, in the same colour.
-        raster::fill(*space, raster::toSurface(*space, box), rgb);
+        raster::fillBackground(*space, raster::toSurface(*space, box), rgb);
     }
     return GPI_OK;
 }
@@ -118,6 +118,6 @@ extern "C" BOOL APIENTRY GpiErase(HPS hps)
     SpaceAccess space(hps, "GpiErase");
     if (!space)
         return FALSE;
-    raster::fill(*space, space->clip, space->colors.windowBackground());
+    raster::fillBackground(*space, space->clip, space->colors.windowBackground());
     return TRUE;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "gpi/presentation_space.h"
 
@@ -46,6 +47,12 @@ inline void fill(PresentationSpace &space, const RECTL &area, uint32_t rgb)
     const uint32_t color = kOpaque | rgb;
     paintArea(space, area, [color](LONG, LONG, uint32_t &pixel) { pixel = color; });
 }
+
+// Fills an area as a background: the strings it covers are gone.
+void fillBackground(PresentationSpace &space, const RECTL &area, uint32_t rgb);
+
+// Notes a string drawn with its cell at `cell` when any of it could be seen.
+void noteText(PresentationSpace &space, const RECTL &cell, std::string text);
 
 // A rectangle given in the space's window coordinates, in the surface's.
 inline RECTL toSurface(const PresentationSpace &space, const RECTL &rect)

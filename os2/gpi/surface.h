@@ -7,9 +7,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace os2::gpi {
+
+// A string as GpiCharStringAt drew it: its cell (surface coordinates, from
+// the pen's start to its end, descender to ascender) and its characters.
+struct TextRun {
+    RECTL cell;
+    std::string text;
+};
 
 // 0xAARRGGBB pixels. Row 0 is the bottom row, as PM counts.
 struct Surface {
@@ -18,6 +26,10 @@ struct Surface {
     LONG width;
     LONG height;
     std::vector<uint32_t> pixels;
+    // The strings that stand on the pixels now, so that a display without
+    // pixels can show what a window says: a string goes when a fill covers
+    // the middle of its cell or another string is drawn over it.
+    std::vector<TextRun> texts;
 
     uint32_t pixel(LONG x, LONG y) const { return pixels[static_cast<size_t>(y) * width + x]; }
     uint32_t &pixel(LONG x, LONG y) { return pixels[static_cast<size_t>(y) * width + x]; }

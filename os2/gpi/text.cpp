@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "cp/diagnostics.h"
 #include "gpi/fonts.h"
@@ -72,11 +73,17 @@ extern "C" LONG APIENTRY GpiCharStringAt(HPS hps, PPOINTL pptlPoint, LONG lCount
     const SystemFont &font = SystemFont::instance();
     const uint32_t rgb = space->colors.foregroundRgb(space->colors.foreground);
     POINTL pen{pptlPoint->x + space->origin.x, pptlPoint->y + space->origin.y};
+    const LONG start = pen.x;
     for (LONG i = 0; i < lCount; ++i) {
         const Glyph &glyph = font.glyph(static_cast<unsigned char>(pchString[i]));
         drawGlyph(*space, glyph, pen, rgb);
         pen.x += glyph.advance;
     }
+    const FONTMETRICS &metrics = font.metrics();
+    raster::noteText(*space,
+                     RECTL{start, pen.y - metrics.lMaxDescender, pen.x,
+                           pen.y + metrics.lMaxAscender},
+                     std::string(pchString, static_cast<size_t>(lCount)));
     space->position = POINTL{pen.x - space->origin.x, pptlPoint->y};
     return GPI_OK;
 }

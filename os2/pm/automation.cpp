@@ -2,8 +2,10 @@
 // that acts through the input path and reads the windows' state.
 #include "pm/automation.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 
@@ -24,9 +26,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kDefaultTimeoutSeconds = 30;
-// A screenshot waits this long at most for painting to settle; a window
-// whose thread is busy elsewhere is shown as it stands.
+// The script's end waits this long at most for painting to settle; a
+// window whose thread is busy elsewhere is left as it stands.
 constexpr auto kSettleLimit = std::chrono::seconds(2);
+// A screenshot waits this long at most for the windows to paint what they
+// had to paint when it was asked for; a window whose thread is busy
+// elsewhere is then shown as it was last painted.
+constexpr auto kCatchUpLimit = std::chrono::seconds(2);
 // Changes that PM does not announce (a list box's items) are looked for
 // this often.
 constexpr auto kRecheck = std::chrono::milliseconds(100);
@@ -122,12 +128,75 @@ bool pickListEntry(const std::string &pattern, Action action)
     return false;
 }
 
+// A window visible when a screenshot step began, held so that it can still
+// be shown as it was if it goes meanwhile, with the invalidations its
+// picture must have caught up with.
+struct HeldWindow {
+    std::shared_ptr<const Window> window;
+    uint64_t invalidations;
+};
+
+void holdTree(WindowSystem &system, const std::shared_ptr<const Window> &window,
+              std::vector<HeldWindow> &held)
+{
+    if (!(window->style & WS_VISIBLE))
+        return;
+    // A window that draws nothing now has nothing to catch up with.
+    held.push_back({window, isUpdateEnabled(system, *window) ? window->invalidations : 0});
+    for (HWND child : window->children) {
+        if (const auto found = system.windows.find(child); found != system.windows.end())
+            holdTree(system, found->second, held);
+    }
+}
+
+// The visible top-level windows (bottom first) and the windows in them.
+std::vector<HeldWindow> holdVisibleWindows(std::vector<std::shared_ptr<const Window>> &topLevels)
+{
+    WindowSystem &system = windowSystem();
+    Lock lock(system.mutex);
+    std::vector<HeldWindow> held;
+    for (HWND topLevel : system.desktop().children) {
+        const auto found = system.windows.find(topLevel);
+        if (found == system.windows.end() || found->second->destroyed ||
+            !(found->second->style & WS_VISIBLE))
+            continue;
+        topLevels.push_back(found->second);
+        holdTree(system, found->second, held);
+    }
+    return held;
+}
+
+bool caughtUp(const std::vector<HeldWindow> &held)
+{
+    WindowSystem &system = windowSystem();
+    Lock lock(system.mutex);
+    return std::all_of(held.begin(), held.end(), [](const HeldWindow &each) {
+        return each.window->destroyed || each.window->presentedInvalidations >= each.invalidations;
+    });
+}
+
+// Every window that was visible when the step began, as it was last painted
+// whole, once it has painted what it had to paint then: the program is not
+// waited for beyond that, since a dialog may change all the time, or come
+// and go, while it works.
 bool takeScreenshot(const Run &run, const Step &step)
 {
-    waitUntil(Clock::now() + kSettleLimit, isSettled);
+    std::vector<std::shared_ptr<const Window>> topLevels;
+    const std::vector<HeldWindow> held = holdVisibleWindows(topLevels);
+    waitUntil(Clock::now() + kCatchUpLimit, [&] { return caughtUp(held); });
+    std::vector<display::TopLevelView> views;
+    {
+        WindowSystem &system = windowSystem();
+        Lock lock(system.mutex);
+        for (const auto &window : topLevels)
+            views.push_back({window->handle,
+                             {window->x, window->y, window->x + window->cx, window->y + window->cy},
+                             window->presented,
+                             window->text});
+    }
     const std::string path =
         step.argument[0] == '/' ? step.argument : run.directory + "/" + step.argument;
-    return display::writeScreenshot(path);
+    return display::writePng(display::composeDesktop(views), path);
 }
 
 const char *whatWasMissing(Action action)

@@ -9,7 +9,7 @@
 //   select TEXT        click the row of the list box entry whose text is TEXT
 //   doubleclick TEXT   double-click that row
 //   key NAME           press Enter, Escape, Tab, Up, Down or Space
-//   screenshot FILE    the desktop as PNG, once pending painting is done
+//   screenshot FILE    the desktop as PNG, each window as last painted whole
 //
 // TEXT may hold * (any characters) and ? (one character); case counts. A TAB
 // in a list entry's text also matches a blank of TEXT, so "D: 1,234 KB free*"

@@ -4,6 +4,7 @@
 
 #include "pm/automation_match.h"
 #include "pm/control_state.h"
+#include "pm/painting.h"
 #include "pm/window_system.h"
 
 namespace os2::pm::automation {
@@ -33,7 +34,7 @@ bool hasPendingWork(WindowSystem &system, const Window &window)
 {
     if (!(window.style & WS_VISIBLE))
         return false;
-    if ((window.updateEnabled && !isEmptyRect(window.update)) || window.openSpaces > 0)
+    if (awaitsPainting(system, window))
         return true;
     const MessageQueue *queue = window.queue.get();
     if (queue && queue->alive &&

@@ -15,11 +15,16 @@ void makeDialog(HWND frame, PFNWP dialogProcedure);
 // dialog procedure placed it itself; false when the dialog is gone.
 bool initialiseDialog(HWND dialog, PVOID createParams);
 
+// Whether a dialog that nobody can answer (display/unanswered_dialog.h)
+// ends, or waits because an answer is on its way by other means.
+enum class Unanswered { Refused, Waits };
+
 // WinDlgBox's loop on the calling thread: the owner is disabled, the dialog
 // shown and active, and messages are dispatched until WinDismissDlg. The
 // dialog is destroyed before the result is returned; WM_QUIT ends the loop
-// with DID_ERROR and is posted again for the caller's own loop.
-ULONG processDialog(HWND dialog);
+// with DID_ERROR and is posted again for the caller's own loop. A refused
+// dialog ends with DID_ERROR once it has nothing left to do.
+ULONG processDialog(HWND dialog, Unanswered unanswered);
 
 // The dialog's controls in tab order: the order of its template, which is
 // the z-order from the top.

@@ -12,10 +12,13 @@
 #include <cstring>
 
 #include "cp/diagnostics.h"
+#include "display/unanswered_dialog.h"
 #include "pm/dialog.h"
 #include "pm/dialog_units.h"
 #include "pm/controls/frame.h"
 #include "pm/focus.h"
+#include "pm/message_box.h"
+#include "pm/message_queue.h"
 #include "pm/program_resources.h"
 #include "pm/window_system.h"
 
@@ -125,6 +128,16 @@ bool isDismissed(HWND dialog, ULONG &result)
     return window->dialog->dismissed;
 }
 
+// The thread has nothing more to do for the dialog: what others sent has
+// run, and nothing is queued or waits to be painted. A dialog procedure that
+// answers itself has done so by then.
+bool nothingLeftToDo(HWND dialog)
+{
+    runSentMessages();
+    ULONG result = 0;
+    return !messagesWaiting() && !isDismissed(dialog, result);
+}
+
 HWND firstTabStop(HWND dialog)
 {
     for (HWND item : dialogItems(dialog)) {
@@ -172,7 +185,7 @@ std::vector<HWND> dialogItems(HWND dialog)
     return std::vector<HWND>(window->children.rbegin(), window->children.rend());
 }
 
-ULONG processDialog(HWND dialog)
+ULONG processDialog(HWND dialog, Unanswered unanswered)
 {
     const ThreadState &thread = currentThread();
     if (!thread.queue) {
@@ -190,6 +203,11 @@ ULONG processDialog(HWND dialog)
     ULONG result = DID_ERROR;
     QMSG message{};
     while (!isDismissed(dialog, result)) {
+        if (unanswered == Unanswered::Refused && !someoneAnswers() && nothingLeftToDo(dialog)) {
+            os2::display::explainUnansweredDialog(dialog);
+            result = DID_ERROR;
+            break;
+        }
         if (!WinGetMsg(thread.hab, &message, NULLHANDLE, 0, 0)) {
             WinPostMsg(NULLHANDLE, WM_QUIT, message.mp1, message.mp2);
             result = DID_ERROR;
@@ -237,7 +255,7 @@ extern "C" ULONG APIENTRY WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDl
     const HWND dialog = WinLoadDlg(hwndParent, hwndOwner, pfnDlgProc, hmod, idDlg, pCreateParams);
     if (dialog == NULLHANDLE)
         return DID_ERROR;
-    return processDialog(dialog);
+    return processDialog(dialog, Unanswered::Refused);
 }
 
 // Ends a dialog with a result: a modal dialog's loop returns it, a

@@ -140,19 +140,16 @@ bool doubleClick(POINTL screenPoint)
            mouseButton1(MouseButton1::Up, screenPoint);
 }
 
-bool virtualKey(USHORT virtualKeyCode, Shift shift)
+namespace {
+
+// A key's press and release to the keyboard target.
+bool pressKey(USHORT flags, char character, USHORT virtualKeyCode)
 {
     WindowSystem &system = windowSystem();
     Lock lock(system.mutex);
     Window *target = keyboardTarget(system);
     if (!target || !target->queue || !target->queue->alive)
         return false;
-    const char character = characterOf(virtualKeyCode);
-    USHORT flags = KC_VIRTUALKEY;
-    if (character != '\0')
-        flags |= KC_CHAR;
-    if (shift == Shift::Down)
-        flags |= KC_SHIFT;
     constexpr USHORT kOneRepeat = 1;
     const MPARAM down = MPFROM2SHORT(flags, kOneRepeat);
     const MPARAM up = MPFROM2SHORT((flags & ~KC_CHAR) | KC_KEYUP, kOneRepeat);
@@ -160,6 +157,24 @@ bool virtualKey(USHORT virtualKeyCode, Shift shift)
     postInput(*target->queue, target->handle, WM_CHAR, down, codes);
     postInput(*target->queue, target->handle, WM_CHAR, up, codes);
     return true;
+}
+
+} // namespace
+
+bool virtualKey(USHORT virtualKeyCode, Shift shift)
+{
+    const char character = characterOf(virtualKeyCode);
+    USHORT flags = KC_VIRTUALKEY;
+    if (character != '\0')
+        flags |= KC_CHAR;
+    if (shift == Shift::Down)
+        flags |= KC_SHIFT;
+    return pressKey(flags, character, virtualKeyCode);
+}
+
+bool character(char typed)
+{
+    return pressKey(KC_CHAR, typed, 0);
 }
 
 void closeFrame(HWND frame)

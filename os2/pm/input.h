@@ -35,6 +35,10 @@ enum class Shift { Up, Down };
 // take it.
 bool virtualKey(USHORT virtualKeyCode, Shift shift = Shift::Up);
 
+// A character key pressed and released: WM_CHAR with KC_CHAR and the
+// character, then its release, the same way.
+bool character(char typed);
+
 // What the Close command of a frame's system menu does: WM_CLOSE to the
 // frame's client, or to the frame itself when it has none (a dialog turns
 // it into Cancel). A disabled frame ignores it. The window manager's close

@@ -138,16 +138,6 @@ void removeWaitingBox(HWND hwnd)
                         state.waiting.end());
 }
 
-// On a real display a user answers; headless, only a script can.
-bool someoneAnswers()
-{
-    if (display::startDisplay() != display::Backend::Headless)
-        return true;
-    Answering &state = answering();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    return state.scripted;
-}
-
 // --- The icon window -------------------------------------------------------
 
 // The system icon size: it grows with the display's scale.
@@ -348,6 +338,17 @@ private:
 
 } // namespace
 
+// On a real display or a terminal a user answers; headless, only a script
+// can.
+bool someoneAnswers()
+{
+    if (display::startDisplay() != display::Backend::Headless)
+        return true;
+    Answering &state = answering();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.scripted;
+}
+
 void registerMessageBoxClasses()
 {
     WinRegisterClass(NULLHANDLE, kIconClass, iconWindowProc, 0, 4);
@@ -409,7 +410,7 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ
         WinPostMsg(box, WM_COMMAND, MPFROMSHORT(defaultButton.id),
                    MPFROM2SHORT(CMDSRC_OTHER, FALSE));
     }
-    const ULONG result = processDialog(box);
+    const ULONG result = processDialog(box, Unanswered::Waits);
     removeWaitingBox(box);
     return result;
 }

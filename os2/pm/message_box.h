@@ -13,4 +13,8 @@ void registerMessageBoxClasses();
 // nobody is left to answer them.
 void setScriptAnswersMessageBoxes(bool scripted);
 
+// Whether anyone can answer a dialog: a user at a display or a terminal, or
+// an automation script that runs now.
+bool someoneAnswers();
+
 } // namespace os2::pm

@@ -9,6 +9,8 @@
 // are painted again, and the result on the surface is the same.
 #include "pm/painting.h"
 
+#include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 #include "cp/diagnostics.h"
@@ -92,6 +94,49 @@ void repaintCovered(WindowSystem &system, Window &window, const RECTL &drawn)
     }
 }
 
+bool inAny(const std::vector<RECTL> &areas, POINTL point)
+{
+    for (const RECTL &area : areas) {
+        if (containsPoint(area, point))
+            return true;
+    }
+    return false;
+}
+
+// Copies the window's own part of the pixels and strings (its visible
+// rectangle less its visible children, which present themselves) into
+// what is presented.
+void present(WindowSystem &system, Window &top, const Window &window)
+{
+    const RECTL area = surfaceClip(system, window);
+    std::vector<RECTL> children;
+    for (HWND child : window.children) {
+        const Window *found = system.find(child);
+        if (!found || !(found->style & WS_VISIBLE))
+            continue;
+        const POINTL origin = surfaceOrigin(system, *found);
+        children.push_back(
+            intersectRect(area, {origin.x, origin.y, origin.x + found->cx, origin.y + found->cy}));
+    }
+    const gpi::Surface &drawn = *top.surface;
+    auto shown = std::make_shared<gpi::Surface>(*top.presented);
+    if (shown->width != drawn.width || shown->height != drawn.height)
+        return;
+    for (LONG y = area.yBottom; y < area.yTop; ++y)
+        for (LONG x = area.xLeft; x < area.xRight; ++x)
+            if (!inAny(children, {x, y}))
+                shown->pixel(x, y) = drawn.pixel(x, y);
+    const auto owns = [&](const gpi::TextRun &run) {
+        const POINTL middle{(run.cell.xLeft + run.cell.xRight) / 2,
+                            (run.cell.yBottom + run.cell.yTop) / 2};
+        return containsPoint(area, middle) && !inAny(children, middle);
+    };
+    std::vector<gpi::TextRun> &texts = shown->texts;
+    texts.erase(std::remove_if(texts.begin(), texts.end(), owns), texts.end());
+    std::copy_if(drawn.texts.begin(), drawn.texts.end(), std::back_inserter(texts), owns);
+    top.presented = std::move(shown);
+}
+
 HPS createSpace(Lock &lock, Window &window, const RECTL *paintArea)
 {
     WindowSystem &system = windowSystem();
@@ -136,15 +181,23 @@ bool finishDrawing(HPS hps)
     lock.lock();
 
     Window *window = system.find(record.hwnd);
-    if (window)
-        --window->openSpaces;
-    if (!window || isEmptyRect(record.clip))
+    if (!window)
         return true;
+    --window->openSpaces;
+    // Nothing of the window waits to be painted: what is shown of it can
+    // catch up with every invalidation so far.
+    const bool caughtUp = isEmptyRect(window->update) && window->openSpaces == 0;
+    if (isEmptyRect(record.clip)) {
+        if (caughtUp)
+            window->presentedInvalidations = window->invalidations;
+        return true;
+    }
     repaintCovered(system, *window, record.clip);
     Window *top = topLevelOf(system, *window);
-    if (!top || !isShowing(system, *top))
+    if (!top || !isShowing(system, *top) || !caughtUp)
         return true;
-    top->presented = std::make_shared<const gpi::Surface>(*top->surface);
+    present(system, *top, *window);
+    window->presentedInvalidations = window->invalidations;
     system.noteChange();
     lock.unlock();
     display::windowsChanged();
@@ -173,6 +226,7 @@ void invalidateWindow(WindowSystem &system, Window &window, const RECTL &rect,
     if (isEmptyRect(area))
         return;
     window.update = unionRect(window.update, area);
+    ++window.invalidations;
     wakeQueue(window.queue.get());
     if (!includeChildren && (window.style & WS_CLIPCHILDREN))
         return;
@@ -197,6 +251,19 @@ void resizeSurface(Window &topLevel)
 {
     topLevel.surface = std::make_shared<gpi::Surface>(topLevel.cx, topLevel.cy, kSurfaceFill);
     topLevel.presented = std::make_shared<const gpi::Surface>(*topLevel.surface);
+}
+
+bool awaitsPainting(WindowSystem &system, const Window &window)
+{
+    if (!(window.style & WS_VISIBLE))
+        return false;
+    if ((window.updateEnabled && !isEmptyRect(window.update)) || window.openSpaces > 0)
+        return true;
+    for (HWND child : window.children) {
+        if (const Window *found = system.find(child); found && awaitsPainting(system, *found))
+            return true;
+    }
+    return false;
 }
 
 void validateTree(WindowSystem &system, Window &window)

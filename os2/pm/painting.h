@@ -25,6 +25,10 @@ void invalidateExposedArea(WindowSystem &system, Window &parent, const RECTL &ar
 // A top-level window's pixels after its size changed.
 void resizeSurface(Window &topLevel);
 
+// Whether the window, or a visible window inside it, has something to paint
+// or is being painted now.
+bool awaitsPainting(WindowSystem &system, const Window &window);
+
 // A window that stops being visible has nothing left to paint.
 void validateTree(WindowSystem &system, Window &window);
 

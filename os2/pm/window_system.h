@@ -85,7 +85,16 @@ struct Window {
     // Top-level windows only: the pixels drawn into, the copy the display
     // reads, and the control that last had the focus inside it.
     std::shared_ptr<gpi::Surface> surface;
+    // What is shown: each window's part of the pixels (and of the strings
+    // on them) as it stood when that window last finished painting with
+    // nothing of its own left to paint, so that nothing half drawn is shown
+    // while the program keeps changing what it shows.
     std::shared_ptr<const gpi::Surface> presented;
+    // Counts the invalidations of the window, and the count that stood when
+    // it last presented itself: what is shown of it is up to date with
+    // every invalidation until then.
+    uint64_t invalidations = 0;
+    uint64_t presentedInvalidations = 0;
     HWND lastFocus = NULLHANDLE;
     std::shared_ptr<DialogState> dialog;
 };

@@ -116,6 +116,12 @@ static BOOL PromptForDrive(HWND hwnd, double bytesNeeded, PCSZ pszPrefix, PCSZ p
         ULONG result =
             WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, fnwpSelectDrive, hmod, IDD_SELECTDRIVE, &params);
         DosError(FERR_ENABLEHARDERR);
+        if (result == DID_ERROR) {
+            /* Nobody could be asked; the system said why. */
+            Log("Error: the drive selection dialog could not be shown\n");
+            NoteInstallerFailure();
+            return FALSE;
+        }
         if (result == DID_CANCEL)
             NoteCancelled();
         if (result != DID_OK || driveIndex >= DRIVE_COUNT)

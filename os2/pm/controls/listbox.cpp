@@ -1,6 +1,7 @@
 #include "pm/controls/listbox.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -289,9 +290,36 @@ void doubleClick(HWND hwnd, ListState &state, POINTL point)
     notifyOwner(hwnd, LN_ENTER);
 }
 
+// The entry after the selected one (round the end) whose text begins with
+// the character, in either case; LIT_NONE when none does.
+LONG entryStartingWith(const ListState &state, char typed)
+{
+    const int wanted = std::toupper(static_cast<unsigned char>(typed));
+    for (LONG step = 1; step <= state.count(); ++step) {
+        const LONG index = (std::max<LONG>(state.selected, -1) + step) % state.count();
+        const std::string &text = state.items[index].text;
+        if (!text.empty() && std::toupper(static_cast<unsigned char>(text[0])) == wanted)
+            return index;
+    }
+    return LIT_NONE;
+}
+
+// A typed character selects the next entry that begins with it, as a
+// user who knows the list's first letters expects.
+bool typedCharacter(HWND hwnd, ListState &state, char typed)
+{
+    const LONG index = entryStartingWith(state, typed);
+    if (index != LIT_NONE)
+        select(hwnd, state, index, Reveal::Yes);
+    return index != LIT_NONE;
+}
+
 bool key(HWND hwnd, ListState &state, MPARAM mp1, MPARAM mp2)
 {
     const USHORT flags = SHORT1FROMMP(mp1);
+    const char typed = static_cast<char>(SHORT1FROMMP(mp2));
+    if ((flags & KC_CHAR) && !(flags & KC_VIRTUALKEY) && static_cast<unsigned char>(typed) > ' ')
+        return typedCharacter(hwnd, state, typed);
     if (!(flags & KC_VIRTUALKEY))
         return false;
     const USHORT virtualKey = SHORT2FROMMP(mp2);

@@ -225,6 +225,28 @@ TEST_F(ListBoxWindow, UpAndDownMoveTheSelectionAndEnterConfirmsIt)
               (std::vector<USHORT>{LN_SELECT, LN_SELECT, LN_SELECT, LN_SELECT, LN_ENTER}));
 }
 
+TEST_F(ListBoxWindow, ATypedCharacterSelectsTheNextItemThatBeginsWithIt)
+{
+    const HWND list = createList();
+    for (const char *text : {"A:\tNot Ready", "C:\t100 KB free", "D:\t200 KB free", "d-drive"})
+        insert(list, text);
+    const auto type = [list](char typed) {
+        return LONGFROMMR(WinSendMsg(list, WM_CHAR, MPFROMSHORT(KC_CHAR),
+                                     MPFROM2SHORT(static_cast<unsigned char>(typed), 0))) != 0;
+    };
+    EXPECT_TRUE(type('c'));
+    EXPECT_EQ(selection(list), 1) << "in either case";
+    EXPECT_TRUE(type('D'));
+    EXPECT_EQ(selection(list), 2);
+    EXPECT_TRUE(type('d'));
+    EXPECT_EQ(selection(list), 3) << "the next one that begins with it";
+    EXPECT_TRUE(type('d'));
+    EXPECT_EQ(selection(list), 2) << "round the end";
+    EXPECT_FALSE(type('x')) << "a character no item begins with goes on to the owner";
+    EXPECT_EQ(selection(list), 2);
+    EXPECT_EQ(notifications(), (std::vector<USHORT>{LN_SELECT, LN_SELECT, LN_SELECT, LN_SELECT}));
+}
+
 TEST_F(ListBoxWindow, ADoubleClickSelectsAndConfirms)
 {
     const HWND list = createList();

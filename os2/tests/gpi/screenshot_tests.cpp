@@ -99,7 +99,7 @@ TEST(DisplayBackend, AnUnknownChoiceIsReportedAndRunsHeadless)
     testing::FLAGS_gtest_death_test_style = "threadsafe";
     setenv("OS2_DISPLAY", "framebuffer", 1);
     EXPECT_EXIT(std::_Exit(display::startDisplay() == display::Backend::Headless ? 7 : 1),
-                testing::ExitedWithCode(7), "OS2_DISPLAY=framebuffer is not headless, sdl or auto");
+                testing::ExitedWithCode(7), "OS2_DISPLAY=framebuffer is not headless, sdl, terminal or auto");
     unsetenv("OS2_DISPLAY");
 }
 

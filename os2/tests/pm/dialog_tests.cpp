@@ -2,6 +2,8 @@
 // keyboard and commands that WinDefDlgProc handles.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "gpi/fonts.h"
 #include "pm/control_state.h"
 #include "pm/dialog_units.h"
@@ -234,6 +236,28 @@ TEST_F(Dialogs, QuitEndsTheModalLoopAndReachesTheCallersOwnLoop)
     EXPECT_FALSE(pm::windowExists(dialog));
     QMSG message{};
     EXPECT_FALSE(WinGetMsg(pm.hab(), &message, NULLHANDLE, 0, 0)) << "WM_QUIT is posted again";
+}
+
+TEST_F(Dialogs, AModalDialogNobodyCanAnswerEndsAtOnceWithTheReason)
+{
+    // Headless, with no script: the dialog is shown, its procedure does what
+    // it does, and then nothing more could ever come.
+    HWND dialog = NULLHANDLE;
+    behaviour.on[WM_INITDLG] = [&dialog](HWND hwnd, ULONG, MPARAM, MPARAM) {
+        dialog = hwnd;
+        return MRFROMLONG(FALSE);
+    };
+    CapturedDiagnostics diagnostics;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, recordingDialogProc, NULLHANDLE, kMainDialog,
+                        nullptr),
+              static_cast<ULONG>(DID_ERROR));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_FALSE(pm::windowExists(dialog));
+    const std::string reason = diagnostics.text();
+    EXPECT_NE(reason.find("A dialog waits for a choice, and nobody can make it"), std::string::npos)
+        << reason;
+    EXPECT_NE(reason.find("== Keys =="), std::string::npos) << "what the dialog says:\n" << reason;
 }
 
 TEST_F(Dialogs, AMissingTemplateGivesNoDialog)
