@@ -5,13 +5,14 @@
 // told from our other children by having started after the program did.
 
 #include "cp/process_tree.h"
+#include "cp/text_files.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
-#include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -39,23 +40,15 @@ struct ProcessEntry {
 // start time as the 20th.
 bool readEntry(pid_t pid, ProcessEntry &entry)
 {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    if (!std::getline(file, text))
+    const std::optional<std::string> text = readWholeFile("/proc/" + std::to_string(pid) + "/stat");
+    if (!text)
         return false;
-    const size_t nameEnd = text.rfind(')');
+    const size_t nameEnd = text->rfind(')');
     if (nameEnd == std::string::npos)
         return false;
-    std::vector<std::string> fields;
-    size_t start = nameEnd + 1;
-    while (fields.size() < 20) {
-        start = text.find_first_not_of(' ', start);
-        if (start == std::string::npos)
-            return false;
-        const size_t end = text.find(' ', start);
-        fields.push_back(text.substr(start, end - start));
-        start = end;
-    }
+    const std::vector<std::string> fields = wordsOf(text->substr(nameEnd + 1));
+    if (fields.size() < 20)
+        return false;
     entry.zombie = fields[0] == "Z" || fields[0] == "X";
     entry.parent = static_cast<pid_t>(std::strtol(fields[1].c_str(), nullptr, 10));
     entry.startTime = std::strtoull(fields[19].c_str(), nullptr, 10);

@@ -89,7 +89,7 @@ TEST_F(FullDisk, UnzipsQuestionAfterAWriteErrorEndsTheExtractionWhichIsReportedA
     const int status = installer->waitForExit(30);
     if (status < 0)
         installer->sendSignal(SIGKILL);
-    ASSERT_EQ(status, 0) << "the extraction ended instead of waiting for an answer";
+    ASSERT_EQ(status, 1) << "the extraction ended, as a failure, instead of waiting for an answer";
 
     EXPECT_NE(readLog().find("write error (disk full?).  Continue? (y/n/^C)"), std::string::npos) << readLog();
     EXPECT_NE(installer->standardError().find("The command did not complete successfully:\n\nUNZIP -oC "),

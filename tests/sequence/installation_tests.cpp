@@ -70,7 +70,7 @@ TEST_F(Installation, TooFewFileHandlesAreReportedAsSuch)
         InstallerProcess run({"/bin/sh", "-c", std::string("ulimit -n ") + limit + " && exec \"$0\" \"$@\"",
                               installerProgram(), "/L" + logPath},
                              environment({"OS2_PROGRAM_IMAGE=" + setupPath}));
-        EXPECT_EQ(run.waitForExit(), 0);
+        EXPECT_EQ(run.waitForExit(), 1);
         EXPECT_TRUE(contains(run.standardError(), ": SYS0004: No more files can be opened.\n"))
             << "ulimit -n " << limit << ": " << run.standardError();
         EXPECT_FALSE(hostObjectExists(reportPath));

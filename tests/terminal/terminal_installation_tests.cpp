@@ -115,7 +115,7 @@ TEST_P(CancelQuestionAtTheTerminal, IsAnsweredByItsButtonsKey)
         ASSERT_TRUE(user.waitFor("[O] OK   Enter: OK\x1b[K")) << user.shown();
         user.type("\r");
     }
-    EXPECT_EQ(user.waitForExit(), 0) << user.shown();
+    EXPECT_EQ(user.waitForExit(), GetParam().installed ? 0 : 3) << "3: cancelled by the user\n" << user.shown();
     EXPECT_EQ(hostObjectExists(reportPath), GetParam().installed) << user.shown();
     expectNothingLeft();
 }

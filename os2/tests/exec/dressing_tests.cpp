@@ -104,8 +104,9 @@ TEST(Dressing, EveryFormGivesLengthsThatHoldThePayload)
             EXPECT_TRUE(contains(module.bytes, payloadAt, payload));
             EXPECT_LE(payloadAt + payload.size(), view.unzipLength) << "the copy of the module holds the payload";
             EXPECT_LE(view.unzipLength, module.bytes.size());
-            if (c.signature == std::string("LX"))
+            if (c.signature == std::string("LX")) {
                 EXPECT_EQ(view.installerLength, module.bytes.size()) << "the installer's length is the module";
+            }
             if (c.form == ModuleForm::LxDebugInformation)
                 EXPECT_LT(view.unzipLength, module.bytes.size()) << "the debug information is not copied";
             else

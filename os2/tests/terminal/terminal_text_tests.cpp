@@ -86,7 +86,7 @@ TEST(TerminalText, AWindowWithAListKeysItsButtonsByDigits)
 {
     TextWindow window = messageBox({"OK", "Cancel", "Update List"}, 0);
     window.buttons[0].enabled = false;
-    window.list = TextList{20, {"C:\t1,234 KB free  (EXT4)", "D:\t99 KB free  (FAT)"}, 1};
+    window.list = TextList{20, {"C:\t1,234 KB free  (EXT4)", "D:\t99 KB free  (FAT)"}, 1, NULLHANDLE};
     EXPECT_EQ(display::terminal::buttonKeys(window), (std::vector<char>{'1', '2', '3'}));
     EXPECT_EQ(display::terminal::liveLine(window, 100),
               "Selected: D:  99 KB free  (FAT)   [2] Cancel  [3] Update List   Escape: Cancel")
