@@ -31,7 +31,7 @@ constexpr unsigned kWaitsPerTrialWatch = 256;
 thread_local int watchCredit = kCreditAfterSuccessfulTrial;
 thread_local unsigned waitsSinceTrial = 0;
 
-void pause()
+void relaxCpu()
 {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
@@ -86,7 +86,7 @@ template <typename Done> bool watch(Done done, Clock::time_point deadline)
         for (int round = 0; round < kPausesPerClockRead && !succeeded; ++round) {
             succeeded = done();
             if (!succeeded)
-                pause();
+                relaxCpu();
         }
     } while (!succeeded && Clock::now() < end);
     noteWatch(succeeded);
