@@ -30,6 +30,11 @@ constexpr unsigned kWaitsPerTrialWatch = 256;
 
 thread_local int watchCredit = kCreditAfterSuccessfulTrial;
 thread_local unsigned waitsSinceTrial = 0;
+// A thread that has just woken another does not watch in its next wait:
+// the scheduler tends to put the woken thread on the waker's CPU, where it
+// would only preempt the watch, and the waker had better sleep and leave
+// it the CPU.
+thread_local bool wokeAnother = false;
 
 void relaxCpu()
 {
@@ -95,15 +100,29 @@ template <typename Done> bool watch(Done done, Clock::time_point deadline)
 
 } // namespace
 
+void Wakeup::wakeSleepers()
+{
+    if (sleeping_.load(std::memory_order_acquire) == 0)
+        return;
+    wokeAnother = true;
+    sleepers_.notify_all();
+}
+
 void Wakeup::waitAfter(uint64_t seen, Lock &lock, TimePoint deadline)
 {
     const auto announced = [this, seen] { return announcements() != seen; };
-    watch(announced, deadline);
+    if (!wokeAnother)
+        watch(announced, deadline);
+    wokeAnother = false;
     lockSoon(lock);
+    if (announced() || Clock::now() >= deadline)
+        return;
+    sleeping_.fetch_add(1, std::memory_order_relaxed);
     if (deadline == kNoDeadline)
         sleepers_.wait(lock, announced);
     else
         sleepers_.wait_until(lock, deadline, announced);
+    sleeping_.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void lockSoon(Lock &lock)

@@ -32,7 +32,7 @@ public:
     // after the lock is released: woken while it is held, a sleeper would
     // only go to sleep again on the lock.
     void announce() { announcements_.fetch_add(1, std::memory_order_release); }
-    void wakeSleepers() { sleepers_.notify_all(); }
+    void wakeSleepers();
     // Both, under the lock.
     void ring()
     {
@@ -60,6 +60,9 @@ public:
 
 private:
     std::atomic<uint64_t> announcements_{0};
+    // Changed under the lock; read after an announcement, which it
+    // therefore cannot miss.
+    std::atomic<int> sleeping_{0};
     std::condition_variable sleepers_;
 };
 

@@ -159,7 +159,12 @@ TEST_F(MessagePassing, AThreadWithoutAQueueMaySendAndPost)
         WinSendMsg(worker.window(), PmWorker::kRunWork, MPFROMP(&work), nullptr);
     }).join();
     EXPECT_EQ(answer, 5);
-    worker.run([] {});
+    // Posted messages come out in order: once a later one has run, so has
+    // the first. A send would not do: sent messages may overtake it.
+    std::promise<void> reached;
+    const std::function<void()> reach = [&] { reached.set_value(); };
+    WinPostMsg(worker.window(), PmWorker::kRunWork, MPFROMP(&reach), nullptr);
+    reached.get_future().wait();
     EXPECT_EQ(eventLog().of(worker.window(), {kMark}).size(), 1u) << "the posted message arrived";
 }
 
