@@ -20,7 +20,7 @@ The installer is recognised as the process that runs UnZip: the only
 process of the tree with more than one thread (the stub and what it runs
 have one each), and UnZip's runs are its children that exec a program.
 Nothing is preloaded, so this works for a statically linked installer too.
-perf's switch records cost each switch about a microsecond, which the
+perf's switch records cost each switch under a microsecond, which the
 installer's CPU figure includes.
 """
 import argparse
