@@ -6,8 +6,9 @@
 // threads send to it, so two threads that send to each other never
 // deadlock. A thread without a queue may send too: no window can belong to
 // it, so nothing can be sent to it while it waits, and it simply waits.
-// Both sides watch a moment before they sleep (pm/wakeup.h), so that a
-// stream of sends to an idle thread costs no sleep per message.
+// Both sides may watch a moment before they sleep (pm/wakeup.h), so that
+// a stream of sends between two threads that run at once on two CPUs
+// costs no sleep per message.
 #include <os2.h>
 
 #include "cp/diagnostics.h"

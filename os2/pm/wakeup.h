@@ -6,10 +6,11 @@
 // reads a program's output gets a send every few microseconds, each handled
 // in a few microseconds. Sleeping on a condition variable for each of them
 // costs both threads a sleep and a wake-up per message, several times the
-// work itself. So a waiter first watches, without the lock, for a few
-// microseconds before it sleeps, and takes the lock by trying before it
-// sleeps on it too. A process that has a single CPU never watches: the
-// thread it waits for cannot run meanwhile.
+// work itself when the two threads can run at once. So a waiter first
+// watches, without the lock, for a few microseconds before it sleeps, and
+// takes the lock by trying before it sleeps on it too; it stops watching
+// while watching does not pay (pm/wakeup.cpp). A process that has a single
+// CPU never watches: the thread it waits for cannot run meanwhile.
 #pragma once
 
 #include <atomic>
