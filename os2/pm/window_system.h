@@ -43,7 +43,7 @@ struct SentMessage {
     MRESULT result = nullptr;
     bool done = false;
     Wakeup *replyReady = nullptr;
-    std::shared_ptr<MessageQueue> replyQueue;
+    std::shared_ptr<MessageQueue> replyQueue = nullptr;
 };
 
 struct MessageQueue {
