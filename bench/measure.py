@@ -18,6 +18,9 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import installation_trace  # noqa: E402
+
 SFX_MODULE = "/usr/lib/p7zip/7zCon.sfx"
 DESCRIPTIONS = {
     "small": "20,000 files of 1-8 KiB, nested",
@@ -169,6 +172,20 @@ def first_window(payload, rounds, preload, display="OS2_DISPLAY=headless", momen
     return statistics.median(times)
 
 
+def traced_installations(payload, rounds):
+    """Medians of what installation_trace.py measures from outside, or None without perf."""
+    if not installation_trace.available():
+        print("  perf cannot record here: start to first byte and installer CPU not measured", flush=True)
+        return None
+    environment = dict(os.environ, OS2_DISPLAY="headless", OS2_DRIVES="C=" + payload.drive)
+    runs = []
+    for _ in range(rounds):
+        shutil.rmtree(os.path.join(payload.drive, "tree"), ignore_errors=True)
+        runs.append(installation_trace.measure([payload.setup], environment))
+    return {key: statistics.median(run[key] for run in runs)
+            for key in runs[0] if isinstance(runs[0][key], (int, float))}
+
+
 def peak_memory(payload, rounds):
     """The largest resident set of any process of a plain run, in KiB."""
     peaks = []
@@ -224,7 +241,7 @@ def ratio(a, b):
     return "%.2fx" % (a / b) if b > 0 else "-"
 
 
-def table(payload, wall, cpu, window, memory, sdl_window):
+def table(payload, wall, cpu, window, memory, sdl_window, traced):
     lines = ["### %s (%s members in the archive)" % (DESCRIPTIONS[payload.kind], "{:,}".format(payload.members)),
              "",
              "| command | median wall | median CPU (user+sys) |",
@@ -249,9 +266,21 @@ def table(payload, wall, cpu, window, memory, sdl_window):
               ("%.0f ms" % window if window is not None else "not measured"),
               "| first painted window, SDL under Xvfb | %s | | - |" %
               ("%.0f ms" % sdl_window if sdl_window is not None else "not measured"),
-              "| peak memory (largest process) | %.1f MiB | | at most %.1f MiB |" % (memory / 1024, budget / 1024),
-              ""]
-    return lines
+              "| peak memory (largest process) | %.1f MiB | | at most %.1f MiB |" % (memory / 1024, budget / 1024)]
+    small = payload.kind == "small"
+    if traced is None:
+        lines += ["| start to first byte written | not measured | | |",
+                  "| installer CPU during extraction | | not measured | |"]
+    else:
+        lines += ["| installer's start to its first UnZip run | %.1f ms | | - |" %
+                  (traced["first UnZip run"] - traced["installer start"]),
+                  "| start to first byte written | %.1f ms | | %s |" %
+                  (traced["first byte"], "at most 50 ms" if small else "-"),
+                  "| installer CPU during extraction | | %.1f ms | %s |" %
+                  (traced["installer CPU during extraction"], "at most 40 ms" if small else "-"),
+                  "| installer context switches during extraction (voluntary + involuntary) | | %d + %d | - |" %
+                  (traced["voluntary switches"], traced["involuntary switches"])]
+    return lines + [""]
 
 
 def main():
@@ -279,10 +308,11 @@ def main():
         wall, cpu = timed_rounds(payload, options.rounds)
         window = first_window(payload, options.rounds, options.preload)
         memory = peak_memory(payload, options.rounds)
+        traced = traced_installations(payload, options.rounds)
         with VirtualDisplay() as display:
             sdl_window = first_window(payload, options.rounds, options.preload, display, "present") if display else None
-        report += table(payload, wall, cpu, window, memory, sdl_window)
-        print("\n".join(report[-22:]), flush=True)
+        report += table(payload, wall, cpu, window, memory, sdl_window, traced)
+        print("\n".join(report[-26:]), flush=True)
     report += ["load average at the end: %s" % open("/proc/loadavg").read().split()[:3], ""]
     output = os.path.join(options.work, "results.md")
     with open(output, "w") as f:

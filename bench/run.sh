@@ -1,8 +1,10 @@
 #!/bin/sh
 # The benchmarks: a whole Tolvane installation against raw UnZip, makeself
 # and the 7-Zip console SFX on the same payloads, the clean-up against
-# rm -rf, time to the first painted window and peak memory. `make bench`
-# runs it; it is no part of `make test`.
+# rm -rf, time to the first painted window, peak memory, and from perf's
+# records of whole installations the time to the first byte written and the
+# installer's own CPU during the extraction. `make bench` runs it; it is no
+# part of `make test`.
 #
 # Usage: bench/run.sh [BUILD_DIR]     (default build-bench, a Release build)
 # Environment:
@@ -17,7 +19,7 @@ build=${1:-build-bench}
 case $build in /*) ;; *) build=$top/$build ;; esac
 
 # The other installers and the timers, from Debian, for the benchmark only.
-packages="makeself p7zip-full hyperfine python3 time unzip zip"
+packages="makeself p7zip-full hyperfine python3 time unzip zip linux-perf"
 missing=""
 for package in $packages; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then

@@ -2,10 +2,13 @@
 //
 // A message sent to a window of the calling thread is a direct call. One
 // sent to another thread's window waits on that thread's sent list; the
-// sender sleeps until the reply, running meanwhile every message that other
+// sender waits for the reply, running meanwhile every message that other
 // threads send to it, so two threads that send to each other never
 // deadlock. A thread without a queue may send too: no window can belong to
-// it, so nothing can be sent to it while it waits, and it simply sleeps.
+// it, so nothing can be sent to it while it waits, and it simply waits.
+// Both sides may watch a moment before they sleep (pm/wakeup.h), so that
+// a stream of sends between two threads that run at once on two CPUs
+// costs no sleep per message.
 #include <os2.h>
 
 #include "cp/diagnostics.h"
@@ -32,7 +35,7 @@ bool waitedForNextFrame(os2::pm::Lock &lock, os2::pm::MessageQueue &queue)
 {
     const Clock::time_point now = Clock::now();
     if (now < nextFrame) {
-        queue.wakeup.wait_until(lock, nextFrame);
+        queue.wakeup.wait(lock, nextFrame);
         return true;
     }
     nextFrame = now + kFrameInterval;
@@ -56,9 +59,18 @@ void deliverSentMessage(Lock &lock, MessageQueue &queue)
         result = procedure(message->hwnd, message->msg, message->mp1, message->mp2);
         lock.lock();
     }
+    // Once `done` is set the sender may return and the message go; what
+    // wakes it stays alive here.
+    Wakeup &reply = *message->replyReady;
+    const std::shared_ptr<MessageQueue> replyQueue = message->replyQueue;
     message->result = result;
     message->done = true;
-    message->replyReady->notify_all();
+    reply.announce();
+    // Woken while the lock is still held, the sender would only wait for it
+    // again: on a shared CPU, one more sleep and wake-up for every reply.
+    lock.unlock();
+    reply.wakeSleepers();
+    lockSoon(lock);
 }
 
 void abandonSentMessages(MessageQueue &queue)
@@ -66,7 +78,7 @@ void abandonSentMessages(MessageQueue &queue)
     for (SentMessage *message : queue.sent) {
         message->result = nullptr;
         message->done = true;
-        message->replyReady->notify_all();
+        message->replyReady->ring();
     }
     queue.sent.clear();
 }
@@ -90,19 +102,19 @@ QMSG makeMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 void postToQueue(MessageQueue &queue, ULONG msg, HWND hwnd, MPARAM mp1, MPARAM mp2)
 {
     queue.posted.push_back(makeMessage(hwnd, msg, mp1, mp2));
-    queue.wakeup.notify_all();
+    queue.wakeup.ring();
 }
 
 void postInput(MessageQueue &queue, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     queue.input.push_back(makeMessage(hwnd, msg, mp1, mp2));
-    queue.wakeup.notify_all();
+    queue.wakeup.ring();
 }
 
 void wakeQueue(MessageQueue *queue)
 {
     if (queue)
-        queue->wakeup.notify_all();
+        queue->wakeup.ring();
 }
 
 void notifyWindow(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -163,19 +175,23 @@ extern "C" MRESULT APIENTRY WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM 
     const std::shared_ptr<MessageQueue> target = window->queue;
     SentMessage message{hwnd, msg, mp1, mp2};
     const std::shared_ptr<MessageQueue> own = thread.queue;
-    message.replyReady = own ? &own->wakeup : &thread.replyReady;
+    Wakeup &reply = own ? own->wakeup : thread.replyReady;
+    message.replyReady = &reply;
+    message.replyQueue = own;
     target->sent.push_back(&message);
-    // Woken while the lock is still held, the receiver would only wait for
-    // it again: one more sleep and wake-up on each side of every send.
+    target->wakeup.announce();
+    // The first wait begins before the lock is taken again, so that the
+    // receiver finds it free.
+    const uint64_t seen = reply.announcements();
     lock.unlock();
-    target->wakeup.notify_all();
-    lock.lock();
+    target->wakeup.wakeSleepers();
+    reply.waitAfter(seen, lock);
     while (!message.done) {
         if (own && !own->sent.empty()) {
             deliverSentMessage(lock, *own);
             continue;
         }
-        message.replyReady->wait(lock);
+        reply.wait(lock);
     }
     return message.result;
 }

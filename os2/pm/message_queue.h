@@ -8,7 +8,7 @@
 namespace os2::pm {
 
 // Runs the oldest message sent to this queue's thread; releases the lock
-// while the window procedure runs.
+// while the window procedure runs and while it wakes the sender.
 void deliverSentMessage(Lock &lock, MessageQueue &queue);
 
 // Replies 0 to every message still waiting on the queue's sent list, so

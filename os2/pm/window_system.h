@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "gpi/surface.h"
+#include "pm/wakeup.h"
 
 namespace os2::pm {
 
@@ -28,8 +29,12 @@ struct WindowClass {
     ULONG windowBytes = 0;
 };
 
+struct MessageQueue;
+
 // A message sent to a window of another thread, waiting on that thread's
-// sent list; the sender sleeps on `replyReady` until `done`.
+// sent list; the sender waits on `replyReady` until `done`. `replyQueue`,
+// the sender's queue if it has one, keeps `replyReady` alive while the
+// receiver wakes the sender after releasing the lock.
 struct SentMessage {
     HWND hwnd;
     ULONG msg;
@@ -37,7 +42,8 @@ struct SentMessage {
     MPARAM mp2;
     MRESULT result = nullptr;
     bool done = false;
-    std::condition_variable *replyReady = nullptr;
+    Wakeup *replyReady = nullptr;
+    std::shared_ptr<MessageQueue> replyQueue = nullptr;
 };
 
 struct MessageQueue {
@@ -50,9 +56,9 @@ struct MessageQueue {
     // From the moment WinGetMsg hands out a message (or runs a sent one)
     // until the thread next waits for one: its windows may still change.
     bool busy = false;
-    // Woken for every arrival: a sent or posted message, input, something
+    // Rung for every arrival: a sent or posted message, input, something
     // to paint, a reply to a message this thread sent.
-    std::condition_variable wakeup;
+    Wakeup wakeup;
 };
 
 struct DialogState {
@@ -103,7 +109,7 @@ struct Window {
 struct ThreadState {
     HAB hab = NULLHANDLE;
     std::shared_ptr<MessageQueue> queue;
-    std::condition_variable replyReady; // used while the thread has no queue
+    Wakeup replyReady; // used while the thread has no queue; never destroyed
     bool exitHookArmed = false;
 };
 ThreadState &currentThread();
@@ -144,8 +150,6 @@ private:
 };
 
 WindowSystem &windowSystem();
-
-using Lock = std::unique_lock<std::mutex>;
 
 // Takes the lock: whether hwnd is a window that exists now.
 bool windowExists(HWND hwnd);

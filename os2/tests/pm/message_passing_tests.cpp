@@ -103,6 +103,52 @@ TEST_F(MessagePassing, TwoThreadsThatSendToEachOtherDoNotDeadlock)
     WinDestroyWindow(mine);
 }
 
+// A long exchange in both directions at once, as fast as the threads can:
+// every send is answered, each answer reaches its own sender, and neither
+// thread is left waiting, whether a thread finds its reply by watching or
+// sleeps for it.
+TEST_F(MessagePassing, TwoThreadsExchangingManySendsGetEveryAnswerRight)
+{
+    constexpr LONG kSends = 3000;
+    PmWorker worker;
+    Behaviour here;
+    here.on[kAskBack] = [](HWND, ULONG, MPARAM mp1, MPARAM) {
+        return MRFROMLONG(LONGFROMMP(mp1) + 1);
+    };
+    const HWND mine = createRecorder(HWND_OBJECT, "", 0, RECTL{}, NULLHANDLE, 0, &here);
+    std::atomic<LONG> workerWrong{0};
+    std::promise<void> workerDone;
+    const std::function<void()> sendToMain = [&] {
+        for (LONG value = 0; value < kSends; ++value) {
+            if (LONGFROMMR(WinSendMsg(mine, kAskBack, MPFROMLONG(value), nullptr)) != value + 1)
+                ++workerWrong;
+        }
+        workerDone.set_value();
+    };
+    WinPostMsg(worker.window(), PmWorker::kRunWork, MPFROMP(&sendToMain), nullptr);
+
+    Behaviour there;
+    there.on[kAsk] = [](HWND, ULONG, MPARAM mp1, MPARAM) {
+        return MRFROMLONG(LONGFROMMP(mp1) * 2);
+    };
+    HWND theirs = NULLHANDLE;
+    worker.run([&] { theirs = createRecorder(HWND_OBJECT, "", 0, RECTL{}, NULLHANDLE, 0, &there); });
+    LONG mainWrong = 0;
+    for (LONG value = 0; value < kSends; ++value) {
+        if (LONGFROMMR(WinSendMsg(theirs, kAsk, MPFROMLONG(value), nullptr)) != value * 2)
+            ++mainWrong;
+    }
+    auto done = workerDone.get_future();
+    while (done.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        pm.runUntilIdle();
+    EXPECT_EQ(mainWrong, 0) << "the main thread got every answer of the worker's window";
+    EXPECT_EQ(workerWrong.load(), 0) << "the worker got every answer of the main thread's window";
+    EXPECT_EQ(eventLog().of(mine, {kAskBack}).size(), static_cast<size_t>(kSends));
+    EXPECT_EQ(eventLog().of(theirs, {kAsk}).size(), static_cast<size_t>(kSends));
+    worker.run([&] { WinDestroyWindow(theirs); });
+    WinDestroyWindow(mine);
+}
+
 TEST_F(MessagePassing, AThreadWithoutAQueueMaySendAndPost)
 {
     PmWorker worker;
@@ -113,7 +159,12 @@ TEST_F(MessagePassing, AThreadWithoutAQueueMaySendAndPost)
         WinSendMsg(worker.window(), PmWorker::kRunWork, MPFROMP(&work), nullptr);
     }).join();
     EXPECT_EQ(answer, 5);
-    worker.run([] {});
+    // Posted messages come out in order: once a later one has run, so has
+    // the first. A send would not do: sent messages may overtake it.
+    std::promise<void> reached;
+    const std::function<void()> reach = [&] { reached.set_value(); };
+    WinPostMsg(worker.window(), PmWorker::kRunWork, MPFROMP(&reach), nullptr);
+    reached.get_future().wait();
     EXPECT_EQ(eventLog().of(worker.window(), {kMark}).size(), 1u) << "the posted message arrived";
 }
 

@@ -1,0 +1,207 @@
+#!/usr/bin/env python3
+"""Times one installation from outside, with the kernel's own clock.
+
+  installation_trace.py [--keep DIR] -- COMMAND...
+
+perf records the installation (COMMAND and everything it starts, no other
+process): process starts, execs and ends, the files opened with O_CREAT and
+the writes, and each thread's switches on and off the CPU. From these:
+
+- start to first byte: from the exec that starts COMMAND to the first byte
+  that UnZip writes into a file it created (for a payload of empty files,
+  the first file it creates);
+- installer CPU during extraction: the time the installer's own threads
+  spent on a CPU from the start of the extracting UnZip until the installer
+  starts its next program (the install program) or ends, with the
+  context switches of those threads in that time, voluntary (the thread
+  waited) and involuntary (it was preempted); UnZip's own time is not in it.
+
+The installer is recognised as the process that runs UnZip: the only
+process of the tree with more than one thread (the stub and what it runs
+have one each), and UnZip's runs are its children that exec a program.
+Nothing is preloaded, so this works for a statically linked installer too.
+perf's switch records cost each switch under a microsecond, which the
+installer's CPU figure includes.
+"""
+import argparse
+import collections
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+O_CREAT = 0o100
+EVENTS = ["sched:sched_process_fork", "sched:sched_process_exec", "sched:sched_process_exit",
+          "syscalls:sys_enter_openat", "syscalls:sys_exit_openat", "syscalls:sys_enter_write"]
+LINE = re.compile(r"^\s*(?P<comm>.*?)\s+(?P<pid>\d+)/(?P<tid>\d+)\s+\[\d+\]\s+(?P<time>\d+\.\d+):\s+"
+                  r"(?P<event>\w+(?::\w+)?):?\s*(?P<detail>.*)$")
+FIELD = re.compile(r"(\w+)[=:] ?([^\s,]+)")
+
+
+def available():
+    """Whether perf can record this machine's tracepoints and switches."""
+    if not shutil.which("perf"):
+        return False
+    with tempfile.TemporaryDirectory() as scratch:
+        result = subprocess.run(["perf", "record", "-q", "--switch-events", "-o", os.path.join(scratch, "probe.data"),
+                                 "-e", ",".join(EVENTS), "--", "true"], capture_output=True)
+    return result.returncode == 0
+
+
+def record(command, data, environment=None):
+    """Runs the command under perf; its exit status."""
+    result = subprocess.run(["perf", "record", "-q", "-m", "4M", "--switch-events", "-o", data, "-e",
+                             ",".join(EVENTS), "--"] + command, env=environment,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if "lost" in result.stderr.lower():
+        sys.stderr.write(result.stderr)
+        raise RuntimeError("perf lost events: the figures would be wrong")
+    return result.returncode
+
+
+def events(data):
+    """(time in ns, tgid, tid, event, detail) of the recording, oldest first."""
+    script = subprocess.run(["perf", "script", "-i", data, "--ns", "--show-switch-events", "-F",
+                             "comm,pid,tid,cpu,time,event,trace"], capture_output=True, text=True, check=True)
+    for line in script.stdout.splitlines():
+        match = LINE.match(line)
+        if not match:
+            continue
+        seconds, fraction = match["time"].split(".")
+        yield (int(seconds) * 10**9 + int(fraction.ljust(9, "0")), int(match["pid"]), int(match["tid"]),
+               match["event"], match["detail"])
+
+
+class Installation:
+    """What one recording shows of the installation's processes and threads."""
+
+    def __init__(self, recorded):
+        self.start = None
+        self.thread_group = {}                    # tid -> tgid
+        self.threads = collections.defaultdict(set)  # tgid -> tids
+        self.forks = []                           # (time, parent tgid, child tid)
+        self.execs = collections.defaultdict(list)   # tgid -> times
+        self.exits = {}                           # tid -> time
+        self.created = {}                         # (tgid, fd) -> time the file was created
+        self.first_write = {}                     # tgid -> time of its first byte into a created file
+        self.first_creation = {}                  # tgid -> time it first created a file
+        self.on_cpu = collections.defaultdict(list)  # tid -> [(in, out, preempted)]
+        opening = {}
+        running = {}
+        for time, tgid, tid, event, detail in recorded:
+            self.thread_group[tid] = tgid
+            self.threads[tgid].add(tid)
+            fields = dict(FIELD.findall(detail))
+            if event == "sched:sched_process_exec":
+                if self.start is None:
+                    self.start = time
+                self.execs[tgid].append(time)
+                self.created = {key: value for key, value in self.created.items() if key[0] != tgid}
+            elif event == "sched:sched_process_fork":
+                self.forks.append((time, tgid, int(fields["child_pid"])))
+            elif event == "sched:sched_process_exit":
+                self.exits[tid] = time
+            elif event == "syscalls:sys_enter_openat":
+                opening[tid] = int(fields["flags"], 16) & O_CREAT
+            elif event == "syscalls:sys_exit_openat":
+                fd = int(detail, 16)
+                if opening.pop(tid, 0) and fd < 2**31:
+                    self.created[(tgid, fd)] = time
+                    self.first_creation.setdefault(tgid, time)
+            elif event == "syscalls:sys_enter_write":
+                if (tgid, int(fields["fd"], 16)) in self.created and int(fields["count"], 16) > 0:
+                    self.first_write.setdefault(tgid, time)
+            elif event == "PERF_RECORD_SWITCH":
+                if detail.startswith("IN"):
+                    running[tid] = time
+                elif tid in running:
+                    self.on_cpu[tid].append((running.pop(tid), time, "preempt" in detail))
+        for tid, since in running.items():
+            self.on_cpu[tid].append((since, self.exits.get(tid, since), False))
+
+    def children(self, tgid):
+        """The processes (not threads) that tgid started, with when."""
+        return [(time, child) for time, parent, child in self.forks
+                if parent == tgid and self.thread_group.get(child) == child]
+
+    def installer(self):
+        multithreaded = [tgid for tgid, tids in self.threads.items() if len(tids) > 1]
+        if len(multithreaded) != 1:
+            raise RuntimeError("expected one multithreaded process (the installer), found %d" % len(multithreaded))
+        return multithreaded[0]
+
+    def unzip_runs(self, installer):
+        """The children that exec a program after the installer's own exec (a stub may run the
+        installer in its own process, after children of its own)."""
+        began = self.execs[installer][-1] if self.execs[installer] else self.start
+        return [(time, child) for time, child in self.children(installer) if time > began and child in self.execs]
+
+    def phases(self):
+        """The moments and figures of the installation, in milliseconds from its start."""
+        installer = self.installer()
+        runs = self.unzip_runs(installer)
+        writers = [(self.first_write.get(child), time, child) for time, child in runs if child in self.first_write]
+        if not writers:  # a payload of empty files: the first file created
+            writers = [(self.first_creation[child], time, child) for time, child in runs
+                       if child in self.first_creation]
+        if not writers:
+            raise RuntimeError("no UnZip run of the installer wrote a file")
+        first_byte, extraction_start, extraction = min(writers)
+        later = [time for time, child in self.children(installer) if time > extraction_start]
+        extraction_end = min(later) if later else max(self.exits.get(tid, 0) for tid in self.threads[installer])
+        cpu, voluntary, involuntary = 0, 0, 0
+        per_thread = {}
+        for tid in sorted(self.threads[installer]):
+            thread_cpu = 0
+            for since, until, preempted in self.on_cpu[tid]:
+                thread_cpu += max(0, min(until, extraction_end) - max(since, extraction_start))
+                if extraction_start <= until < extraction_end:
+                    involuntary += preempted
+                    voluntary += not preempted
+            cpu += thread_cpu
+            if thread_cpu:
+                per_thread[tid] = round(thread_cpu / 1e6, 2)
+        installer_exec = self.execs[installer][-1] if self.execs[installer] else self.start
+
+        def ms(time):
+            return round((time - self.start) / 1e6, 2)
+
+        return {
+            "installer start": ms(installer_exec),
+            "first UnZip run": ms(runs[0][0]),
+            "extracting UnZip run": ms(extraction_start),
+            "first byte": ms(first_byte),
+            "extraction end": ms(extraction_end),
+            "installer CPU during extraction": round(cpu / 1e6, 2),
+            "voluntary switches": voluntary,
+            "involuntary switches": involuntary,
+            "CPU per thread": per_thread,
+        }
+
+
+def measure(command, environment=None, keep=None):
+    scratch = keep or tempfile.mkdtemp(prefix="tolvane-trace-")
+    data = os.path.join(scratch, "installation.data")
+    try:
+        status = record(command, data, environment)
+        if status != 0:
+            raise RuntimeError("the installation ended with status %d" % status)
+        return Installation(events(data)).phases()
+    finally:
+        if not keep:
+            shutil.rmtree(scratch, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--keep", help="keep perf's recording in this directory")
+    parser.add_argument("command", nargs="+")
+    options = parser.parse_args()
+    print(json.dumps(measure(options.command, keep=options.keep), indent=2))
+
+
+if __name__ == "__main__":
+    main()
