@@ -208,10 +208,14 @@ filesystem mounted noexec is left out, as programs cannot run from it.
 Environment:
   TMPDIR                    drive C:, and where this file puts its own copies
   DISPLAY, WAYLAND_DISPLAY  the display for real windows; without one the
-                            installer runs without windows and answers each
-                            message box with its default button
-  OS2_DISPLAY               headless: no windows; sdl: real windows, or
-                            status 1 when none can be opened
+                            dialogs are text at a terminal, and with no
+                            terminal either each message box takes its
+                            default button and a choice of drive ends the
+                            run with status 1
+  OS2_DISPLAY               auto (the default): a window, else the terminal,
+                            else none; headless: no windows; terminal: text
+                            at the terminal; sdl: real windows; terminal and
+                            sdl end with status 1 where they cannot be had
 )HELP";
 
 void replaceAll(std::string &text, const std::string &marker, const std::string &value)
