@@ -7,13 +7,14 @@
 
 #include "tolvane/globals.h"
 
-/* Expands a value to a full path, upper-cased. A value that does not fit
-   the buffer leaves the setting empty, so that it fails visibly later. */
+/* Expands a value to a full path. Its letter case is kept: on a
+   case-sensitive disk another spelling names another file, perhaps one that
+   somebody else put there. A value that does not fit the buffer leaves the
+   setting empty, so that it fails visibly later. */
 static void SetFullPath(PSZ pszTarget, PCSZ pszValue)
 {
     if (_fullpath(pszTarget, pszValue, PATHBUFSIZE) == NULL)
         pszTarget[0] = '\0';
-    strupr(pszTarget);
 }
 
 static void OpenLog(PCSZ pszValue)
