@@ -42,19 +42,11 @@ TEST_F(Installation, RunsTheInstallProgramInTheWorkingDirectoryAndRemovesEveryth
         EXPECT_TRUE(contains(log, line)) << "the log holds " << line;
 }
 
-void writeSetupFile(const std::string &setupPath, const std::string &archivePath)
-{
-    dress::DressedModule installer = dress::dressProgramFile(
-        installerProgram(), {"TOLVANE", dress::ModuleForm::LxNonResidentNames, ""});
-    writeSelfExtractingFile(setupPath, installer, dressedUnzip(dress::ModuleForm::LxNonResidentNames).bytes,
-                            archivePath);
-}
-
 TEST_F(Installation, FromASelfExtractingFileTheUnzipCopyLivesOnlyWhileItIsNeeded)
 {
     buildProduct(productConfig());
     const std::string setupPath = drives.outside("setup.exe");
-    writeSetupFile(setupPath, archivePath);
+    writeSetupFile(setupPath);
 
     InstallerProcess run({installerProgram(), "/L" + logPath},
                          environment({"OS2_PROGRAM_IMAGE=" + setupPath}));
@@ -217,7 +209,7 @@ TEST_P(UpperCaseTwin, IsNeverTakenForThePathTheInstallerWasGiven)
 {
     buildProduct(productConfig());
     const std::string setupPath = drives.outside("setup.exe");
-    writeSetupFile(setupPath, archivePath);
+    writeSetupFile(setupPath);
     // Each twin, run in place of ours, ends the installation before the
     // install program: an archive of another product without TOLVANE.CFG,
     // an unzip program that fails, a setup file that holds no installer.

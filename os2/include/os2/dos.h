@@ -316,6 +316,15 @@ APIRET APIENTRY DosCloseMutexSem(HMTX hmtx);
 #define QSV_MS_COUNT 14
 APIRET APIENTRY DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf);
 
+/* The high-resolution timer: a count of ticks, at the rate
+   DosTmrQueryFreq gives, from an unspecified start. */
+typedef struct _QWORD {
+    ULONG ulLo;
+    ULONG ulHi;
+} QWORD, *PQWORD;
+APIRET APIENTRY DosTmrQueryTime(PQWORD pqwTmrTime);
+APIRET APIENTRY DosTmrQueryFreq(PULONG pulTmrFreq);
+
 /* National language support. */
 typedef struct _COUNTRYCODE {
     ULONG country;
