@@ -177,6 +177,35 @@ std::vector<std::string> linksPlantedAtTheForetoldNameOnEveryDrive(HostileArchiv
     return {};
 }
 
+// What ordinary products leave in the working directory, which the
+// clean-up must remove all the same.
+std::vector<std::string> readOnlyFilesAndFolders(HostileArchive &test)
+{
+    test.buildProduct(test.productConfig(), "chmod 444 README\n"
+                                            "mkdir sealed && echo inside >sealed/inside.txt\n"
+                                            "chmod 444 sealed/inside.txt && chmod 555 sealed\n");
+    return {};
+}
+
+std::vector<std::string> pathsLongerThanTheSystemLimit(HostileArchive &test)
+{
+    test.buildProduct(test.productConfig(), "long=$(printf '%0254d' 0 | tr 0 n)\n"
+                                            "mkdir -p \"short/$long\" && echo long >\"short/$long/$long\"\n"
+                                            "deep=deep; i=0\n"
+                                            "while [ $i -lt 400 ]; do deep=$deep/D; i=$((i + 1)); done\n"
+                                            "mkdir -p $deep && echo deep >$deep/BOTTOM.TXT\n");
+    return {};
+}
+
+std::vector<std::string> memberNamesWithBackslashes(HostileArchive &test)
+{
+    test.buildProduct(test.productConfig());
+    appendMembers(test.archivePath, {{"dir_name.txt", "one\n"}, {"zz_KEEP.TXT", "two\n"}});
+    renameMember(test.archivePath, "dir_name.txt", "dir\\name.txt");
+    renameMember(test.archivePath, "zz_KEEP.TXT", "..\\KEEP.TXT");
+    return {};
+}
+
 std::vector<std::string> truncatedArchive(HostileArchive &test)
 {
     test.buildProduct(test.productConfig());
@@ -213,6 +242,11 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"links planted on every drive at the name that the millisecond counter foretells are "
                     "never drawn: the working directory goes on C:",
                     linksPlantedAtTheForetoldNameOnEveryDrive, nullptr, nullptr, 'C'},
+        HostileCase{"read-only files and folders are removed", readOnlyFilesAndFolders, nullptr, nullptr, 'C'},
+        HostileCase{"a 254-character name and a tree 400 folders deep are removed",
+                    pathsLongerThanTheSystemLimit, nullptr, nullptr, 'C'},
+        HostileCase{"member names holding backslashes are unpacked and removed in the working directory",
+                    memberNamesWithBackslashes, nullptr, "..\\KEEP.TXT", 'C'},
         HostileCase{"a truncated archive is refused before anything is unpacked", truncatedArchive,
                     "The command did not complete successfully:\n\nUNZIP -pC ",
                     "End-of-central-directory signature not found", 0},
