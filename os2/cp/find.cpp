@@ -72,8 +72,8 @@ struct Prepared {
     Search search;
 };
 
-// The entries come in the order the directory gives them, as on OS/2,
-// with "." and ".." first; a drive's root has neither. A name holding a
+// The entries come in the order the directory gives them, unsorted, with
+// "." and ".." first as on OS/2; a drive's root has neither. A name holding a
 // backslash is listed like any other: it is one entry of this directory,
 // and a caller that changes it relative to the search never joins it into
 // a path.

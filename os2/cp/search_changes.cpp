@@ -12,6 +12,7 @@
 #include <os2.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,7 +26,7 @@ constexpr ULONG settableAttributes = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM |
 
 bool isEntryName(PCSZ name)
 {
-    return name && *name && std::string(name) != "." && std::string(name) != "..";
+    return name && *name && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
 }
 
 } // namespace
