@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace os2::cp {
@@ -135,6 +136,21 @@ bool isCurrentDirectory(const std::string &hostPath)
     for (int drive = 0; drive < driveCount; ++drive)
         if (table->find(drive) && hostDirectoryOf(*table, drive, current.directories[drive]) == hostPath)
             return true;
+    return false;
+}
+
+bool isCurrentDirectory(const struct stat &status)
+{
+    const auto table = driveTable();
+    std::unique_lock<std::mutex> lock;
+    State &current = initialisedState(lock);
+    for (int drive = 0; drive < driveCount; ++drive) {
+        struct stat directory {};
+        if (table->find(drive) &&
+            stat(hostDirectoryOf(*table, drive, current.directories[drive]).c_str(), &directory) == 0 &&
+            directory.st_dev == status.st_dev && directory.st_ino == status.st_ino)
+            return true;
+    }
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include <os2.h>
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace os2::cp {
@@ -28,6 +29,8 @@ APIRET makeCurrentDirectory(int drive, const PathComponents &components, const s
 
 // True when some drive's current directory is this host directory.
 bool isCurrentDirectory(const std::string &hostPath);
+// The same for the directory that a status describes.
+bool isCurrentDirectory(const struct stat &status);
 
 // Starts again from the host's working directory and the present table.
 void resetCurrentDirectories();

@@ -1,15 +1,19 @@
 // Directory searches. Entries are never followed: a symbolic link, even one
 // to a directory, is reported as a file, and no search lists the directory
 // behind one, so that a recursive removal that walks a tree through these
-// calls cannot leave it.
+// calls cannot leave it. A search keeps its directory open, and the calls
+// of searches.h change its entries relative to it.
 #include "cp/diagnostics.h"
+#include "cp/drive_table.h"
 #include "cp/file_attributes.h"
 #include "cp/path_resolution.h"
+#include "cp/searches.h"
 #include "cp/wildcards.h"
 
 #include <os2.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <dirent.h>
@@ -30,13 +34,17 @@ constexpr ULONG validMask = 0x37 | (0x37 << 8);
 
 struct Search {
     // The directory of the entries, open from the scan on, so that each
-    // entry is looked at in the directory that was listed, even if a link
-    // has taken that directory's name meanwhile.
+    // entry is looked at, and changed, in the directory that was listed,
+    // even if a link has taken that directory's name meanwhile.
     std::shared_ptr<DIR> directory;
     std::vector<std::string> names; // matching names, looked at one by one
     size_t next = 0;
     ULONG mask = 0;
+    bool readOnlyDrive = false;
     std::optional<struct stat> lookedUp; // the status of a name looked up exactly
+    LocalTimes times;
+    size_t last = 0;        // one past the entry handed out last; 0 before the first
+    struct stat lastStatus {}; // that entry's status
 };
 
 struct Searches {
@@ -59,20 +67,45 @@ HDIR unusedHandle(const std::map<HDIR, Search> &open)
     return handle;
 }
 
-// The entries come in name order, with "." and ".." first as on OS/2;
-// a drive's root has neither.
-bool namesBefore(const std::string &a, const std::string &b)
-{
-    auto rank = [](const std::string &name) { return name == "." ? 0 : name == ".." ? 1 : 2; };
-    if (rank(a) != rank(b))
-        return rank(a) < rank(b);
-    return a < b;
-}
-
 struct Prepared {
     APIRET rc = NO_ERROR;
     Search search;
 };
+
+// The entries come in the order the directory gives them, unsorted, with
+// "." and ".." first as on OS/2; a drive's root has neither. A name holding a
+// backslash is listed like any other: it is one entry of this directory,
+// and a caller that changes it relative to the search never joins it into
+// a path.
+Prepared list(int descriptor, bool root, const std::string &pattern, ULONG mask, bool readOnlyDrive)
+{
+    Prepared prepared;
+    DIR *stream = descriptor >= 0 ? fdopendir(descriptor) : nullptr;
+    if (!stream) {
+        if (descriptor >= 0)
+            close(descriptor);
+        prepared.rc = ERROR_PATH_NOT_FOUND;
+        return prepared;
+    }
+    std::vector<std::string> &names = prepared.search.names;
+    size_t dotEntries = 0;
+    const bool everything = pattern == "*" || pattern == "*.*";
+    while (const dirent *entry = readdir(stream)) {
+        const char *name = entry->d_name;
+        const bool dot = name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+        if (dot && root)
+            continue;
+        if (!everything && !wildcardMatches(pattern, name))
+            continue;
+        names.emplace_back(name);
+        if (dot)
+            std::rotate(names.begin() + static_cast<std::ptrdiff_t>(dotEntries++), names.end() - 1, names.end());
+    }
+    prepared.search.directory.reset(stream, closedir);
+    prepared.search.mask = mask;
+    prepared.search.readOnlyDrive = readOnlyDrive;
+    return prepared;
+}
 
 Prepared scan(const char *directoryPart, const std::string &pattern, ULONG mask)
 {
@@ -85,30 +118,8 @@ Prepared scan(const char *directoryPart, const std::string &pattern, ULONG mask)
                                ? openDirectoryBelowRoot(directory.drive, directory.components.begin(),
                                                         directory.components.end())
                                : -1;
-    DIR *stream = descriptor >= 0 ? fdopendir(descriptor) : nullptr;
-    if (!stream) {
-        if (descriptor >= 0)
-            close(descriptor);
-        prepared.rc = ERROR_PATH_NOT_FOUND;
-        return prepared;
-    }
-    const bool root = directory.components.empty();
-    while (const dirent *entry = readdir(stream)) {
-        const std::string name = entry->d_name;
-        if (root && (name == "." || name == ".."))
-            continue;
-        // A host name holding a backslash has no drive path: joined to its
-        // directory's path it would name another object (..\x, a file
-        // outside the tree), so a search never hands it out.
-        if (name.find('\\') != std::string::npos)
-            continue;
-        if (wildcardMatches(pattern, name))
-            prepared.search.names.push_back(name);
-    }
-    std::sort(prepared.search.names.begin(), prepared.search.names.end(), namesBefore);
-    prepared.search.directory.reset(stream, closedir);
-    prepared.search.mask = mask;
-    return prepared;
+    return list(descriptor, directory.components.empty(), pattern, mask,
+                driveTable()->drives[directory.drive].readOnly);
 }
 
 // A name without wildcards is looked up, never searched for.
@@ -153,7 +164,9 @@ APIRET fill(Search &search, PVOID buffer, ULONG size, PULONG count)
             break;
         }
         FILEFINDBUF3 record{};
-        fillFindRecord(record, name, status);
+        fillFindRecord(record, name, status, search.times);
+        search.last = search.next + 1;
+        search.lastStatus = status;
         if (filled > 0) {
             const ULONG distance = static_cast<ULONG>(offset - previous);
             std::memcpy(bytes + previous, &distance, sizeof distance);
@@ -168,35 +181,31 @@ APIRET fill(Search &search, PVOID buffer, ULONG size, PULONG count)
     return filled == 0 ? ERROR_NO_MORE_FILES : NO_ERROR;
 }
 
-} // namespace
-
-APIRET APIENTRY DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfindbuf, ULONG cbBuf,
-                             PULONG pcFileNames, ULONG ulInfoLevel)
+// Checks the arguments of a new search and ends an old one on its handle;
+// 0 when the search may start.
+APIRET beginSearch(Searches &table, PHDIR phdir, ULONG flAttribute, PVOID pfindbuf, PULONG pcFileNames,
+                   ULONG ulInfoLevel, const char *call)
 {
     if (ulInfoLevel != FIL_STANDARD) {
-        os2::diagnostic("DosFindFirst: information level %lu is not supported", (unsigned long)ulInfoLevel);
+        os2::diagnostic("%s: information level %lu is not supported", call, (unsigned long)ulInfoLevel);
         return ERROR_INVALID_LEVEL;
     }
-    if (!pszFileSpec || !phdir || !pfindbuf || !pcFileNames || *pcFileNames == 0 || (flAttribute & ~validMask))
+    if (!phdir || !pfindbuf || !pcFileNames || *pcFileNames == 0 || (flAttribute & ~validMask))
         return ERROR_INVALID_PARAMETER;
-    Searches &table = searches();
-    {
-        std::lock_guard<std::mutex> lock(table.mutex);
-        if (*phdir != HDIR_CREATE && *phdir != HDIR_SYSTEM && !table.open.count(*phdir))
-            return ERROR_INVALID_HANDLE;
-        // A new search on a handle in use ends the old one.
-        if (*phdir != HDIR_CREATE)
-            table.open.erase(*phdir);
-    }
-    const std::string searchName = pszFileSpec;
-    const size_t separator = searchName.find_last_of("\\/");
-    const size_t nameStart = separator != std::string::npos ? separator + 1
-                             : (searchName.size() >= 2 && searchName[1] == ':') ? 2
-                                                                     : 0;
-    const std::string pattern = searchName.substr(nameStart);
-    const bool searchesNames = hasWildcards(pattern) || pattern == "." || pattern == ".." || pattern.empty();
-    Prepared prepared = searchesNames ? scan(searchName.substr(0, nameStart).c_str(), pattern, flAttribute)
-                                      : lookUp(pszFileSpec, flAttribute);
+    std::lock_guard<std::mutex> lock(table.mutex);
+    if (*phdir != HDIR_CREATE && *phdir != HDIR_SYSTEM && !table.open.count(*phdir))
+        return ERROR_INVALID_HANDLE;
+    // A new search on a handle in use ends the old one.
+    if (*phdir != HDIR_CREATE)
+        table.open.erase(*phdir);
+    return NO_ERROR;
+}
+
+// Hands out the first records of a prepared search and keeps it open
+// under its handle.
+APIRET openSearch(Searches &table, Prepared &prepared, PHDIR phdir, PVOID pfindbuf, ULONG cbBuf,
+                  PULONG pcFileNames)
+{
     if (prepared.rc != NO_ERROR)
         return prepared.rc;
     const APIRET rc = fill(prepared.search, pfindbuf, cbBuf, pcFileNames);
@@ -207,6 +216,54 @@ APIRET APIENTRY DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, P
     table.open[handle] = std::move(prepared.search);
     *phdir = handle;
     return NO_ERROR;
+}
+
+} // namespace
+
+APIRET APIENTRY DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfindbuf, ULONG cbBuf,
+                             PULONG pcFileNames, ULONG ulInfoLevel)
+{
+    if (!pszFileSpec)
+        return ERROR_INVALID_PARAMETER;
+    Searches &table = searches();
+    const APIRET rc = beginSearch(table, phdir, flAttribute, pfindbuf, pcFileNames, ulInfoLevel, "DosFindFirst");
+    if (rc != NO_ERROR)
+        return rc;
+    const std::string searchName = pszFileSpec;
+    const size_t separator = searchName.find_last_of("\\/");
+    const size_t nameStart = separator != std::string::npos ? separator + 1
+                             : (searchName.size() >= 2 && searchName[1] == ':') ? 2
+                                                                     : 0;
+    const std::string pattern = searchName.substr(nameStart);
+    const bool searchesNames = hasWildcards(pattern) || pattern == "." || pattern == ".." || pattern.empty();
+    Prepared prepared = searchesNames ? scan(searchName.substr(0, nameStart).c_str(), pattern, flAttribute)
+                                      : lookUp(pszFileSpec, flAttribute);
+    return openSearch(table, prepared, phdir, pfindbuf, cbBuf, pcFileNames);
+}
+
+APIRET APIENTRY Os2FindFirstIn(HDIR hdirParent, PCSZ pszDirName, PHDIR phdir, ULONG flAttribute, PVOID pfindbuf,
+                               ULONG cbBuf, PULONG pcFileNames, ULONG ulInfoLevel)
+{
+    if (!pszDirName || !*pszDirName)
+        return ERROR_INVALID_PARAMETER;
+    Searches &table = searches();
+    APIRET rc = beginSearch(table, phdir, flAttribute, pfindbuf, pcFileNames, ulInfoLevel, "Os2FindFirstIn");
+    if (rc != NO_ERROR)
+        return rc;
+    int descriptor = -1;
+    bool readOnlyDrive = false;
+    {
+        std::lock_guard<std::mutex> lock(table.mutex);
+        const auto parent = table.open.find(hdirParent);
+        if (parent == table.open.end() || !parent->second.directory)
+            return ERROR_INVALID_HANDLE;
+        // Never through a link: a link in the directory's place is a file.
+        descriptor = openat(dirfd(parent->second.directory.get()), pszDirName,
+                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        readOnlyDrive = parent->second.readOnlyDrive;
+    }
+    Prepared prepared = list(descriptor, false, "*", flAttribute, readOnlyDrive);
+    return openSearch(table, prepared, phdir, pfindbuf, cbBuf, pcFileNames);
 }
 
 APIRET APIENTRY DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilenames)
@@ -227,3 +284,30 @@ APIRET APIENTRY DosFindClose(HDIR hDir)
     std::lock_guard<std::mutex> lock(table.mutex);
     return table.open.erase(hDir) ? NO_ERROR : ERROR_INVALID_HANDLE;
 }
+
+namespace os2::cp {
+
+APIRET changeInSearchedDirectory(HDIR handle, const std::function<APIRET(SearchedDirectory &)> &change)
+{
+    static const std::string noEntry;
+    Searches &table = searches();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    const auto found = table.open.find(handle);
+    if (found == table.open.end() || !found->second.directory)
+        return ERROR_INVALID_HANDLE;
+    Search &search = found->second;
+    SearchedDirectory directory{dirfd(search.directory.get()), search.readOnlyDrive,
+                                search.last > 0 ? search.names[search.last - 1] : noEntry, search.lastStatus};
+    return change(directory);
+}
+
+int entryStatus(const SearchedDirectory &directory, const char *name, struct stat &status)
+{
+    if (!directory.lastName.empty() && directory.lastName == name) {
+        status = directory.lastStatus;
+        return 0;
+    }
+    return fstatat(directory.descriptor, name, &status, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+}
+
+} // namespace os2::cp

@@ -85,3 +85,26 @@ APIRET APIENTRY DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbB
     }
     return NO_ERROR;
 }
+
+// The timer ticks in nanoseconds of the monotonic clock, which never stands,
+// not even under the millisecond counter's test seam.
+APIRET APIENTRY DosTmrQueryTime(PQWORD pqwTmrTime)
+{
+    if (!pqwTmrTime)
+        return ERROR_INVALID_PARAMETER;
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const unsigned long long ticks =
+        static_cast<unsigned long long>(now.tv_sec) * 1000000000ull + static_cast<unsigned long long>(now.tv_nsec);
+    pqwTmrTime->ulLo = static_cast<ULONG>(ticks & 0xFFFFFFFFu);
+    pqwTmrTime->ulHi = static_cast<ULONG>(ticks >> 32);
+    return NO_ERROR;
+}
+
+APIRET APIENTRY DosTmrQueryFreq(PULONG pulTmrFreq)
+{
+    if (!pulTmrFreq)
+        return ERROR_INVALID_PARAMETER;
+    *pulTmrFreq = 1000000000u;
+    return NO_ERROR;
+}

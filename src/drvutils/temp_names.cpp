@@ -39,12 +39,35 @@ static const TempObjectLogLines tempDirectoryLines = {
 };
 
 static char tempSuffix[TEMP_SUFFIX_LENGTH + 1];
+static BOOL fTempSuffixSeeded = FALSE;
+
+/* The generator is seeded once per process, from what differs between
+   installers started at the same moment (the process id) and between
+   moments (the high-resolution timer and the millisecond counter). Seeded
+   again for every name, from the millisecond counter alone, it would give
+   installers started together the same names, and anybody the names of the
+   seconds to come. */
+static void SeedTempSuffixes(void)
+{
+    PTIB ptib = NULL;
+    PPIB ppib = NULL;
+    QWORD timer = {0, 0};
+    ULONG milliseconds = 0;
+    ULONG processId = 0;
+
+    if (DosGetInfoBlocks(&ptib, &ppib) == NO_ERROR && ppib != NULL)
+        processId = ppib->pib_ulpid;
+    DosTmrQueryTime(&timer);
+    DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &milliseconds, sizeof(milliseconds));
+    srand((unsigned)(timer.ulLo ^ (timer.ulHi * 2654435761u) ^ (processId * 40503u + (processId << 20)) ^
+                     (milliseconds * 69069u)));
+    fTempSuffixSeeded = TRUE;
+}
 
 PSZ GetTempSuffix(void)
 {
-    ULONG milliseconds = 0;
-    DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &milliseconds, sizeof(milliseconds));
-    srand(milliseconds);
+    if (!fTempSuffixSeeded)
+        SeedTempSuffixes();
 
     for (int position = 0; position < TEMP_SUFFIX_LENGTH; position++) {
         if (position == 4)
@@ -127,18 +150,18 @@ APIRET CreateTempDir(PSZ pszPath, ULONG cbPath, PCSZ pszDir, PCSZ pszPrefix)
 }
 
 /* A variable names a place only when it starts with a drive letter. */
-static BOOL TryTempVariable(PCSZ pszVariable, PSZ pszPath, ULONG cbInitial, PHFILE phFile)
+static APIRET TryTempVariable(PCSZ pszVariable, PSZ pszPath, ULONG cbInitial, PHFILE phFile)
 {
     PCSZ value = getenv(pszVariable);
     if (value == NULL || value[0] == '\0' || value[1] != ':')
-        return FALSE;
-    return CreateTempFile(pszPath, CCHMAXPATH, value, TEMP_PREFIX, cbInitial, phFile) == NO_ERROR;
+        return ERROR_PATH_NOT_FOUND;
+    return CreateTempFile(pszPath, CCHMAXPATH, value, TEMP_PREFIX, cbInitial, phFile);
 }
 
-static BOOL TryDriveRoot(LONG driveIndex, PSZ pszPath, ULONG cbInitial, PHFILE phFile)
+static APIRET TryDriveRoot(LONG driveIndex, PSZ pszPath, ULONG cbInitial, PHFILE phFile)
 {
     char root[4] = {(char)('A' + driveIndex), ':', '\\', '\0'};
-    return CreateTempFile(pszPath, CCHMAXPATH, root, TEMP_PREFIX, cbInitial, phFile) == NO_ERROR;
+    return CreateTempFile(pszPath, CCHMAXPATH, root, TEMP_PREFIX, cbInitial, phFile);
 }
 
 static BOOL IsFixedLocalDrive(LONG driveIndex)
@@ -149,58 +172,68 @@ static BOOL IsFixedLocalDrive(LONG driveIndex)
            type == FSAT_LOCALDRV && !QueryDriveRemoveable(driveIndex);
 }
 
-static BOOL TryCurrentDirectory(PSZ pszPath, ULONG cbInitial, PHFILE phFile)
+static APIRET TryCurrentDirectory(PSZ pszPath, ULONG cbInitial, PHFILE phFile)
 {
     char relativePath[CCHMAXPATH];
-    if (CreateTempFile(relativePath, sizeof(relativePath), NULL, TEMP_PREFIX, cbInitial, phFile) !=
-        NO_ERROR)
-        return FALSE;
+    APIRET rc = CreateTempFile(relativePath, sizeof(relativePath), NULL, TEMP_PREFIX, cbInitial,
+                               phFile);
+    if (rc != NO_ERROR)
+        return rc;
     if (_fullpath(pszPath, relativePath, CCHMAXPATH) != NULL)
-        return TRUE;
+        return NO_ERROR;
 
     /* A file whose full name cannot be handed on could never be removed. */
     Log("Unable to make %s a full path\n", relativePath);
     DosClose(*phFile);
     DosDelete(relativePath);
-    return FALSE;
+    return ERROR_FILENAME_EXCED_RANGE;
+}
+
+/* The next place is tried after a failure, but not after a place whose
+   names all were taken: somebody is taking every name drawn, and the next
+   place, the current directory at last, would be no safer. */
+static BOOL TriesNextPlace(APIRET rc)
+{
+    return rc != NO_ERROR && rc != ERROR_NO_MORE_FILES;
 }
 
 HFILE MakeTempFile(PSZ pszPath, ULONG cbInitial)
 {
     HFILE hFile = 0;
-    BOOL fCreated = FALSE;
+    APIRET rc;
     BOOL fTried[DRIVE_COUNT] = {FALSE};
 
     pszPath[0] = '\0';
     DosError(FERR_DISABLEHARDERR);
 
-    fCreated = TryTempVariable("TMP", pszPath, cbInitial, &hFile) ||
-               TryTempVariable("TEMP", pszPath, cbInitial, &hFile);
+    rc = TryTempVariable("TMP", pszPath, cbInitial, &hFile);
+    if (TriesNextPlace(rc))
+        rc = TryTempVariable("TEMP", pszPath, cbInitial, &hFile);
 
-    if (!fCreated) {
+    if (TriesNextPlace(rc)) {
         ULONG currentDisk = 0;
         ULONG driveMap = 0;
         DosQueryCurrentDisk(&currentDisk, &driveMap);
-        for (LONG drive = FIRST_FIXED_DRIVE; drive < DRIVE_COUNT && !fCreated; drive++) {
+        for (LONG drive = FIRST_FIXED_DRIVE; drive < DRIVE_COUNT && TriesNextPlace(rc); drive++) {
             if (!(driveMap & (1UL << drive)) || !IsFixedLocalDrive(drive))
                 continue;
             fTried[drive] = TRUE;
-            fCreated = TryDriveRoot(drive, pszPath, cbInitial, &hFile);
+            rc = TryDriveRoot(drive, pszPath, cbInitial, &hFile);
         }
     }
 
-    if (!fCreated) {
+    if (TriesNextPlace(rc)) {
         ULONG bootDrive = 0;
         if (DosQuerySysInfo(QSV_BOOT_DRIVE, QSV_BOOT_DRIVE, &bootDrive, sizeof(bootDrive)) ==
                 NO_ERROR &&
             bootDrive >= 1 && bootDrive <= DRIVE_COUNT && !fTried[bootDrive - 1])
-            fCreated = TryDriveRoot((LONG)bootDrive - 1, pszPath, cbInitial, &hFile);
+            rc = TryDriveRoot((LONG)bootDrive - 1, pszPath, cbInitial, &hFile);
     }
 
-    if (!fCreated)
-        fCreated = TryCurrentDirectory(pszPath, cbInitial, &hFile);
+    if (TriesNextPlace(rc))
+        rc = TryCurrentDirectory(pszPath, cbInitial, &hFile);
 
-    if (!fCreated) {
+    if (rc != NO_ERROR) {
         pszPath[0] = '\0';
         hFile = 0;
         ErrorMessage(IDMSG_NO_DISK_SPACE, 0);

@@ -2,6 +2,7 @@
 
 #include <ctype.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "tolvane/messages.h"
@@ -30,30 +31,87 @@ static BOOL IsDotEntry(PCSZ pszName)
     return strcmp(pszName, ".") == 0 || strcmp(pszName, "..") == 0;
 }
 
-static void RemoveEntry(PCSZ pszPath, const FILEFINDBUF3 *entry, USHORT *pFirstFailure)
+/* The path of an entry, for the log only: nothing is reached through it.
+   NULL when there is no memory for it. */
+static PSZ JoinedPath(PCSZ pszDirectory, PCSZ pszName)
 {
-    char entryPath[CCHMAXPATH];
+    size_t length = strlen(pszDirectory) + 1 + strlen(pszName) + 1;
+    PSZ path = (PSZ)malloc(length);
+    if (path != NULL)
+        snprintf(path, length, "%s\\%s", pszDirectory, pszName);
+    return path;
+}
 
+static void EmptySearchedDirectory(HDIR hdir, PCSZ pszPath, FILEFINDBUF3 *entry, APIRET rc,
+                                   USHORT *pFirstFailure);
+
+/* A subdirectory is searched, emptied and removed through the search of
+   its parent, by its name alone: its path may be longer than CCHMAXPATH,
+   and a link that takes its name meanwhile leads nowhere. */
+static void RemoveSubdirectory(HDIR hdirParent, PCSZ pszParentPath, PCSZ pszName,
+                               USHORT *pFirstFailure)
+{
+    PSZ path = JoinedPath(pszParentPath, pszName);
+    PCSZ shownPath = path != NULL ? path : pszName;
+    HDIR hdir = HDIR_CREATE;
+    FILEFINDBUF3 entry;
+    ULONG count = 1;
+    APIRET rc = Os2FindFirstIn(hdirParent, pszName, &hdir, FILE_HIDDEN | FILE_DIRECTORY, &entry,
+                               sizeof(entry), &count, FIL_STANDARD);
+
+    RecordFailure(pFirstFailure, rc);
+    EmptySearchedDirectory(hdir, shownPath, &entry, rc, pFirstFailure);
+    if (rc == NO_ERROR)
+        DosFindClose(hdir);
+
+    Log("removing directory %s\n", shownPath);
+    rc = Os2DeleteDirIn(hdirParent, pszName);
+    if (rc != NO_ERROR) {
+        RecordFailure(pFirstFailure, rc);
+        Log("Unable to remove directory %s: Error %d from DosDeleteDir\n", shownPath, (int)rc);
+    }
+    free(path);
+}
+
+static void RemoveEntry(HDIR hdir, PCSZ pszPath, const FILEFINDBUF3 *entry, USHORT *pFirstFailure)
+{
     if ((entry->attrFile & FILE_DIRECTORY) && IsDotEntry(entry->achName))
         return;
-    /* A cut name could name another object, so such an entry is left alone. */
-    if (snprintf(entryPath, sizeof(entryPath), "%s\\%s", pszPath, entry->achName) >=
-        (int)sizeof(entryPath)) {
-        Log("Unable to remove %s\\%s: Error %d, the name is too long\n", pszPath, entry->achName,
-            ERROR_FILENAME_EXCED_RANGE);
-        RecordFailure(pFirstFailure, ERROR_FILENAME_EXCED_RANGE);
-        return;
+
+    /* The read-only attribute, of a file or of a folder, would stop the
+       removal, so it is reset first. */
+    if (entry->attrFile & FILE_READONLY) {
+        APIRET rc = Os2SetAttributesIn(hdir, entry->achName, entry->attrFile & ~FILE_READONLY);
+        if (rc != NO_ERROR) {
+            RecordFailure(pFirstFailure, rc);
+            Log("Unable to make %s\\%s writable: Error %d from DosSetPathInfo\n", pszPath,
+                entry->achName, (int)rc);
+        }
     }
 
     if (entry->attrFile & FILE_DIRECTORY) {
-        RecordFailure(pFirstFailure, zapdir(entryPath));
+        RemoveSubdirectory(hdir, pszPath, entry->achName, pFirstFailure);
         return;
     }
-    Log("deleting file %s\n", entryPath);
-    APIRET rc = DosDelete(entryPath);
+    Log("deleting file %s\\%s\n", pszPath, entry->achName);
+    APIRET rc = Os2DeleteIn(hdir, entry->achName);
     if (rc != NO_ERROR) {
         RecordFailure(pFirstFailure, rc);
-        Log("Unable to delete %s: Error %d from DosDelete\n", entryPath, (int)rc);
+        Log("Unable to delete %s\\%s: Error %d from DosDelete\n", pszPath, entry->achName, (int)rc);
+    }
+}
+
+/* Removes every entry of the directory that the search lists, in the
+   order the search gives them, starting with the one in entry. */
+static void EmptySearchedDirectory(HDIR hdir, PCSZ pszPath, FILEFINDBUF3 *entry, APIRET rc,
+                                   USHORT *pFirstFailure)
+{
+    while (rc == NO_ERROR) {
+        RemoveEntry(hdir, pszPath, entry, pFirstFailure);
+        ULONG count = 1;
+        rc = DosFindNext(hdir, entry, sizeof(*entry), &count);
+        if (rc != NO_ERROR && rc != ERROR_NO_MORE_FILES)
+            RecordFailure(pFirstFailure, rc);
     }
 }
 
@@ -75,14 +133,9 @@ USHORT zapdir(PCSZ pszPath)
                                  sizeof(entry), &count, FIL_STANDARD);
         /* Even "no entries at all" counts: a directory always holds "." and "..". */
         firstFailure = (USHORT)rc;
-        while (rc == NO_ERROR) {
-            RemoveEntry(pszPath, &entry, &firstFailure);
-            count = 1;
-            rc = DosFindNext(hdir, &entry, sizeof(entry), &count);
-            if (rc != NO_ERROR && rc != ERROR_NO_MORE_FILES)
-                RecordFailure(&firstFailure, rc);
-        }
-        DosFindClose(hdir);
+        EmptySearchedDirectory(hdir, pszPath, &entry, rc, &firstFailure);
+        if (rc == NO_ERROR)
+            DosFindClose(hdir);
     }
 
     Log("removing directory %s\n", pszPath);

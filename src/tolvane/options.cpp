@@ -41,10 +41,11 @@ static BOOL IsOptionForm(PCSZ pszArg)
     return FALSE;
 }
 
-/* Expands the value of option Z or U to a full path, upper-cased. A value
-   without a drive that the system knows is kept as given, so that the
-   later failure to open it names it; one that does not fit the buffer is
-   refused here. */
+/* Expands the value of option Z or U to a full path. Its letter case is
+   kept: on a case-sensitive disk another spelling names another file,
+   perhaps one that somebody else put there. A value without a drive that
+   the system knows is kept as given, so that the later failure to open it
+   names it; one that does not fit the buffer is refused here. */
 static int SetFullPath(PSZ pszTarget, PCSZ pszOption, PCSZ pszValue)
 {
     if (pszValue[0] == '\0')
@@ -54,7 +55,6 @@ static int SetFullPath(PSZ pszTarget, PCSZ pszOption, PCSZ pszValue)
             return Refuse(IDMSG_USAGE_PATH_TOO_LONG, pszValue);
         strcpy(pszTarget, pszValue);
     }
-    strupr(pszTarget);
     return 1;
 }
 

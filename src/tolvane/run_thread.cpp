@@ -238,10 +238,9 @@ void APIENTRY runThread(ULONG_PTR param)
     DosGetInfoBlocks(&ptib, &ppib);
     hmod = ppib->pib_hmte;
     if (QueryOwnPath(pState)) {
-        if (zipfile[0] == '\0') {
+        /* The own path keeps its letter case, as the system gave it. */
+        if (zipfile[0] == '\0')
             CopyString(zipfile, sizeof(zipfile), pState->ownPath);
-            strupr(zipfile);
-        }
         SetEnvironmentVariable(ENV_ZIPFILE, zipfile);
         CopyString(title, sizeof(title), zipfile);
         if (!Install(pState))

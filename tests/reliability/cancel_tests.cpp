@@ -35,7 +35,7 @@ TEST_F(Installation, CancelConfirmedWhileUnzipIsSilentEndsItAtItsNextLine)
     EXPECT_EQ(installer.waitForExit(), 3) << "a cancel ends with status 3";
     EXPECT_EQ(installer.standardError(), "") << "every step of the user's script was done";
     const std::string log = readLog();
-    EXPECT_NE(log.find("UNZIP.EXE termination code = 3"), std::string::npos) << "the unzip program was ended";
+    EXPECT_NE(log.find("\\unzip.exe termination code = 3"), std::string::npos) << "the unzip program was ended";
     EXPECT_LT(occurrences(log, "--> extracting: many/"), severalMembers().size())
         << "the rest of the archive was not extracted";
     EXPECT_FALSE(hostObjectExists(reportPath)) << "no install program after a cancel";

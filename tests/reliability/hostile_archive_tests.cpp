@@ -10,11 +10,10 @@
 #include <filesystem>
 #include <map>
 
-#include "drvutils/temp_names.h"
 #include "hostile_archives.h"
 #include "sequence/installation_fixture.h"
 #include "support/case_names.h"
-#include "support/frozen_counter.h"
+#include "support/seeded_names.h"
 
 namespace tolvane::test {
 namespace {
@@ -23,7 +22,7 @@ namespace {
 // and far less than three times 4 GiB.
 constexpr const char *kOneGiBFree = "free=1073741824";
 // The millisecond count at which the installer draws its temporary names.
-constexpr unsigned long kFrozenCount = 424242;
+constexpr unsigned kFrozenCount = 424242;
 
 class HostileArchive;
 
@@ -60,19 +59,15 @@ public:
         makeHostDirectories(shots);
     }
 
-    // The name under which the installer, its millisecond counter frozen,
-    // looks for a working directory on every drive.
-    static std::string drawnTemporaryName()
-    {
-        FrozenMillisecondCounter frozen(kFrozenCount);
-        return std::string("TEMP") + GetTempSuffix();
-    }
+    // The name that another user computes from the millisecond counter
+    // alone, as the generator seeded from it gives it first.
+    static std::string foretoldTemporaryName() { return std::string("TEMP") + suffixDrawnNext(kFrozenCount); }
 
-    // A symbolic link at the name the installer will draw, to the canary or
-    // to a place in it that does not exist (yet).
-    void plantLinkAtTheDrawnName(char letter, const std::string &target)
+    // A symbolic link at the foretold name, to the canary or to a place in
+    // it that does not exist (yet).
+    void plantLinkAtTheForetoldName(char letter, const std::string &target)
     {
-        const std::string name = drawnTemporaryName();
+        const std::string name = foretoldTemporaryName();
         std::filesystem::create_symlink(target, drives.hostPath(letter, name));
         planted.push_back(std::string(1, letter) + ":\\" + name);
     }
@@ -174,22 +169,42 @@ std::vector<std::string> linkMembersAndMembersWrittenThroughThem(HostileArchive 
     return {};
 }
 
-std::vector<std::string> linkPlantedAtTheWorkingDirectorysNameOnC(HostileArchive &test)
+std::vector<std::string> linksPlantedAtTheForetoldNameOnEveryDrive(HostileArchive &test)
 {
-    test.plantLinkAtTheDrawnName('C', test.canary);
-    const std::string name = HostileArchive::drawnTemporaryName();
+    test.plantLinkAtTheForetoldName('C', test.canary);
+    test.plantLinkAtTheForetoldName('D', test.canary + "/not-yet");
+    const std::string name = HostileArchive::foretoldTemporaryName();
     test.buildProduct(test.productConfig(), "", {{name + "/collides.txt", "same name as the link\n"}});
     return {};
 }
 
-std::vector<std::string> linksPlantedAtTheWorkingDirectorysNameEverywhere(HostileArchive &test)
+// What ordinary products leave in the working directory, which the
+// clean-up must remove all the same.
+std::vector<std::string> readOnlyFilesAndFolders(HostileArchive &test)
 {
-    test.plantLinkAtTheDrawnName('C', test.canary);
-    test.plantLinkAtTheDrawnName('D', test.canary + "/not-yet");
+    test.buildProduct(test.productConfig(), "chmod 444 README\n"
+                                            "mkdir sealed && echo inside >sealed/inside.txt\n"
+                                            "chmod 444 sealed/inside.txt && chmod 555 sealed\n");
+    return {};
+}
+
+std::vector<std::string> pathsLongerThanTheSystemLimit(HostileArchive &test)
+{
+    test.buildProduct(test.productConfig(), "long=$(printf '%0254d' 0 | tr 0 n)\n"
+                                            "mkdir -p \"short/$long\" && echo long >\"short/$long/$long\"\n"
+                                            "deep=deep; i=0\n"
+                                            "while [ $i -lt 400 ]; do deep=$deep/D; i=$((i + 1)); done\n"
+                                            "mkdir -p $deep && echo deep >$deep/BOTTOM.TXT\n");
+    return {};
+}
+
+std::vector<std::string> memberNamesWithBackslashes(HostileArchive &test)
+{
     test.buildProduct(test.productConfig());
-    return {"wait Update List", test.shot("dialog"), "select C:*", "click OK",
-            "wait An error occurred attempting to create a temporary folder on drive C:*code is 18",
-            test.shot("refused"), "click OK", "wait Update List", test.shot("dialog-again"), "click Cancel"};
+    appendMembers(test.archivePath, {{"dir_name.txt", "one\n"}, {"zz_KEEP.TXT", "two\n"}});
+    renameMember(test.archivePath, "dir_name.txt", "dir\\name.txt");
+    renameMember(test.archivePath, "zz_KEEP.TXT", "..\\KEEP.TXT");
+    return {};
 }
 
 std::vector<std::string> truncatedArchive(HostileArchive &test)
@@ -233,11 +248,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "not followed",
                     linkMembersAndMembersWrittenThroughThem, kExtractionFailed,
                     "escape exists but is not directory", 0, 1},
-        HostileCase{"a link planted at the working directory's name sends it to another drive",
-                    linkPlantedAtTheWorkingDirectorysNameOnC, nullptr, nullptr, 'D', 0},
-        HostileCase{"links planted at the working directory's name on every drive leave the user "
-                    "to choose and refuse the choice",
-                    linksPlantedAtTheWorkingDirectorysNameEverywhere, nullptr, nullptr, 0, 3},
+        HostileCase{"links planted on every drive at the name that the millisecond counter foretells are "
+                    "never drawn: the working directory goes on C:",
+                    linksPlantedAtTheForetoldNameOnEveryDrive, nullptr, nullptr, 'C', 0},
+        HostileCase{"read-only files and folders are removed", readOnlyFilesAndFolders, nullptr, nullptr, 'C', 0},
+        HostileCase{"a 254-character name and a tree 400 folders deep are removed",
+                    pathsLongerThanTheSystemLimit, nullptr, nullptr, 'C', 0},
+        HostileCase{"member names holding backslashes are unpacked and removed in the working directory",
+                    memberNamesWithBackslashes, nullptr, "..\\KEEP.TXT", 'C', 0},
         HostileCase{"a truncated archive is refused before anything is unpacked", truncatedArchive,
                     "The command did not complete successfully:\n\nUNZIP -pC ",
                     "End-of-central-directory signature not found", 0, 1},

@@ -21,6 +21,14 @@ Installation::Installation(const std::vector<SimulatedDrive> &driveTable)
     dress::writeModuleFile(unzipPath, dressedUnzip(dress::ModuleForm::LxNonResidentNames));
 }
 
+void Installation::writeSetupFile(const std::string &setupPath) const
+{
+    dress::DressedModule installer = dress::dressProgramFile(
+        installerProgram(), {"TOLVANE", dress::ModuleForm::LxNonResidentNames, ""});
+    writeSelfExtractingFile(setupPath, installer, dressedUnzip(dress::ModuleForm::LxNonResidentNames).bytes,
+                            archivePath);
+}
+
 std::string Installation::productConfig(const std::string &extraLines) const
 {
     return "RUNPROGRAM=install.sh\n"

@@ -33,6 +33,9 @@ protected:
     void buildProduct(const std::string &config, const std::string &extraScriptLines = "",
                       const std::vector<ArchiveMember> &extraMembers = {});
     std::string productConfig(const std::string &extraLines = "") const;
+    // The installer, the unzip program and the product's archive end to end
+    // in one self-extracting file.
+    void writeSetupFile(const std::string &setupPath) const;
 
     // The installer with /U, /Z and /L, the drives, headless, and the extra
     // arguments and environment entries.

@@ -5,6 +5,9 @@
 #include <os2.h>
 
 #include "installation_fixture.h"
+#include "support/case_names.h"
+
+#include <sys/stat.h>
 
 namespace tolvane::test {
 namespace {
@@ -90,10 +93,7 @@ TEST_F(Installation, FromASelfExtractingFileTheUnzipCopyLivesOnlyWhileItIsNeeded
 {
     buildProduct(productConfig());
     const std::string setupPath = drives.outside("setup.exe");
-    dress::DressedModule installer = dress::dressProgramFile(
-        installerProgram(), {"TOLVANE", dress::ModuleForm::LxNonResidentNames, ""});
-    writeSelfExtractingFile(setupPath, installer, dressedUnzip(dress::ModuleForm::LxNonResidentNames).bytes,
-                            archivePath);
+    writeSetupFile(setupPath);
 
     InstallerProcess run({installerProgram(), "/L" + logPath},
                          environment({"OS2_PROGRAM_IMAGE=" + setupPath}));
@@ -342,6 +342,67 @@ TEST_F(Installation, OptionLettersAndValuesIgnoreCaseAndRelativeArchivesAreMadeA
         EXPECT_TRUE(contains(readReport(), "zipfile=" + archivePath + "\n")) << option;
     }
 }
+
+// Another product's file beside ours, named as ours but in capitals, as
+// another user may plant it in a shared folder.
+enum class GivenPath { ownFile, optionZ, optionU };
+
+struct UpperCaseTwinCase {
+    const char *behaviour;
+    GivenPath given;
+};
+
+void PrintTo(const UpperCaseTwinCase &twin, std::ostream *out)
+{
+    *out << twin.behaviour;
+}
+
+class UpperCaseTwin : public Installation, public ::testing::WithParamInterface<UpperCaseTwinCase> {};
+
+TEST_P(UpperCaseTwin, IsNeverTakenForThePathTheInstallerWasGiven)
+{
+    buildProduct(productConfig());
+    const std::string setupPath = drives.outside("setup.exe");
+    writeSetupFile(setupPath);
+    // Each twin, run in place of ours, ends the installation before the
+    // install program: an archive of another product without TOLVANE.CFG,
+    // an unzip program that fails, a setup file that holds no installer.
+    buildArchive(drives.outside("PRODUCT.ZIP"), {{"other.txt", "another product\n", false}});
+    writeHostFile(drives.outside("UNZIP.EXE"), "#!/bin/sh\necho planted >&2\nexit 9\n");
+    chmod(drives.outside("UNZIP.EXE").c_str(), 0755);
+    writeHostFile(drives.outside("SETUP.EXE"), "no installer in here\n");
+
+    std::vector<std::string> arguments;
+    std::vector<std::string> extraEnvironment;
+    switch (GetParam().given) {
+    case GivenPath::ownFile:
+        arguments = {installerProgram(), "/L" + logPath};
+        extraEnvironment = {"OS2_PROGRAM_IMAGE=" + setupPath};
+        break;
+    case GivenPath::optionZ:
+    case GivenPath::optionU:
+        arguments = command();
+        break;
+    }
+    InstallerProcess installer(arguments, environment(extraEnvironment));
+    ASSERT_EQ(installer.waitForExit(), 0);
+
+    EXPECT_EQ(installer.standardError(), "") << "our own product installs";
+    const std::string report = readReport();
+    const std::string expectedZipfile = GetParam().given == GivenPath::ownFile ? setupPath : archivePath;
+    EXPECT_TRUE(contains(report, "zipfile=" + expectedZipfile + "\n")) << report;
+    if (GetParam().given != GivenPath::ownFile) {
+        EXPECT_TRUE(contains(report, "unzipper=" + unzipPath + "\n")) << report;
+    }
+    expectNothingLeft();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequence, UpperCaseTwin,
+    ::testing::Values(UpperCaseTwinCase{"the installer's own file", GivenPath::ownFile},
+                      UpperCaseTwinCase{"the archive of option Z", GivenPath::optionZ},
+                      UpperCaseTwinCase{"the unzip program of option U", GivenPath::optionU}),
+    NameFromBehaviour());
 
 TEST_F(Installation, OptionPAlwaysAsksForTheDrive)
 {

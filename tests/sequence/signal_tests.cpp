@@ -91,10 +91,16 @@ TEST_F(Installation, ALogThatReachesTheFileSizeLimitStopsAndTheInstallationGoesO
 
 TEST_F(Installation, CleanUpFailureAfterASignalIsStillReported)
 {
-    // A file the install program made read-only cannot be deleted: the
+    // A file the install program made immutable cannot be deleted: the
     // clean-up after the signal reports it while the run thread is blocked
-    // in the install program.
-    buildProduct(productConfig(), std::string("chmod 444 'data/file one.txt'\n") + kMarkAndWait);
+    // in the install program. (A read-only file no longer stops the
+    // clean-up, which makes it writable first.)
+    const std::string probe = drives.outside("immutable-probe");
+    writeHostFile(probe, "probe");
+    if (std::system(("chattr +i '" + probe + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "files cannot be made immutable here (chattr, as root, on ext4 or the like)";
+    std::system(("chattr -i '" + probe + "'").c_str());
+    buildProduct(productConfig(), std::string("chattr +i 'data/file one.txt'\n") + kMarkAndWait);
     InstallerProcess installer(command(), environment());
     ASSERT_TRUE(waitForHostObject(markerPath));
 
@@ -105,6 +111,8 @@ TEST_F(Installation, CleanUpFailureAfterASignalIsStillReported)
               std::string::npos)
         << installer.standardError();
     kill(std::atoi(readHostFile(markerPath).c_str()), SIGKILL);
+    for (const std::string &name : temporaryNamesIn(drives.root('C')))
+        std::system(("chattr -i '" + drives.root('C') + "/" + name + "/data/file one.txt' 2>/dev/null").c_str());
 }
 
 } // namespace

@@ -10,20 +10,22 @@
 #include "support/captured_log.h"
 #include "support/case_names.h"
 #include "support/environment_override.h"
-#include "support/frozen_counter.h"
 #include "support/message_box_capture.h"
 #include "support/placeholders.h"
+#include "support/seeded_names.h"
 #include "support/simulated_drives.h"
 #include "tolvane/globals.h"
 
 using tolvane::test::CapturedLog;
 using tolvane::test::EnvironmentOverride;
-using tolvane::test::FrozenMillisecondCounter;
+using tolvane::test::kAnyTempSuffix;
+using tolvane::test::matchesWithPlaceholder;
 using tolvane::test::makeHostDirectories;
 using tolvane::test::MessageBoxCapture;
 using tolvane::test::SimulatedDrive;
 using tolvane::test::SimulatedDrives;
-using tolvane::test::withPlaceholder;
+using tolvane::test::suffixesDrawnNext;
+using tolvane::test::writeHostFile;
 
 namespace {
 
@@ -45,17 +47,18 @@ struct Placed {
     off_t hostSize = -1;
 };
 
-// Makes the file in the setting, with the millisecond counter frozen so that
-// every name drawn is TEMP{suffix}, and reports what came of it.
-Placed makeTempFileIn(const Setting &setting, std::string &suffix)
+// Makes the file in the setting and reports what came of it. With names
+// taken, the names of that many next draws are taken in the first of the
+// setting's directories beforehand.
+Placed makeTempFileIn(const Setting &setting, size_t takenNames = 0)
 {
     SimulatedDrives drives(setting.drives);
     EnvironmentOverride tmp("TMP", setting.tmp);
     EnvironmentOverride temp("TEMP", setting.temp);
-    FrozenMillisecondCounter frozen(815);
-    suffix = GetTempSuffix();
     for (const std::string &directory : setting.directories)
         makeHostDirectories(drives.hostPathOf(directory));
+    for (const std::string &suffix : suffixesDrawnNext(815, takenNames))
+        writeHostFile(drives.hostPathOf(setting.directories.front()) + "/" TEMP_PREFIX + suffix, "taken");
     if (setting.currentDirectory != nullptr) {
         EXPECT_EQ(DosSetDefaultDisk(setting.currentDirectory[0] - 'A' + 1), NO_ERROR);
         EXPECT_EQ(DosSetCurrentDir(setting.currentDirectory), NO_ERROR);
@@ -78,7 +81,7 @@ Placed makeTempFileIn(const Setting &setting, std::string &suffix)
 struct PlaceCase {
     const char *behaviour;
     Setting setting;
-    const char *path; // {suffix} stands for the suffix of every name drawn
+    const char *path; // {suffix} stands for the suffix of a name drawn
     const char *log;
 };
 
@@ -153,13 +156,12 @@ class MakeTempFilePlaces : public ::testing::TestWithParam<PlaceCase> {};
 TEST_P(MakeTempFilePlaces, takeTheFirstPlaceThatHoldsTheFileAtItsFullSize)
 {
     const PlaceCase &row = GetParam();
-    std::string suffix;
-    const Placed placed = makeTempFileIn(row.setting, suffix);
+    const Placed placed = makeTempFileIn(row.setting);
 
     EXPECT_NE(placed.handle, 0u);
-    EXPECT_EQ(placed.path, withPlaceholder(row.path, "{suffix}", suffix));
+    EXPECT_TRUE(matchesWithPlaceholder(placed.path, row.path, "{suffix}", kAnyTempSuffix)) << placed.path;
     EXPECT_EQ(placed.hostSize, off_t{unzipProgramSize}) << "the file has its final size";
-    EXPECT_EQ(placed.log, withPlaceholder(row.log, "{suffix}", suffix));
+    EXPECT_TRUE(matchesWithPlaceholder(placed.log, row.log, "{suffix}", kAnyTempSuffix)) << placed.log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MakeTempFilePlaces, ::testing::ValuesIn(places),
@@ -171,23 +173,43 @@ TEST(MakeTempFileNowhere, showsInsufficientDiskSpaceAndGivesNoFile)
     MessageBoxCapture messageBoxes;
     const std::string savedTitle = title;
     snprintf(title, sizeof title, "Product Setup");
-    std::string suffix;
 
-    const Placed placed =
-        makeTempFileIn({{{'C', "fs=HPFS,readonly"}, {'D', "fs=FAT,removable,notready"}}, "D:\\",
-                        std::nullopt, {}, "C:\\"},
-                       suffix);
+    const Placed placed = makeTempFileIn(
+        {{{'C', "fs=HPFS,readonly"}, {'D', "fs=FAT,removable,notready"}}, "D:\\", std::nullopt, {}, "C:\\"});
 
     EXPECT_EQ(placed.handle, 0u);
     EXPECT_EQ(placed.path, "");
     EXPECT_EQ(messageBoxes.text(), "Product Setup: Insufficient disk space\n");
-    EXPECT_EQ(placed.log, withPlaceholder("Unable to find temp file name: Error 21 from DosFindFirst\n"
-                                          "Drive C: type = 3, File system driver name = HPFS\n"
-                                          "Drive C: is not removeable\n"
-                                          "Unable to create file C:\\TEMP{suffix}:\nError 5 from DosOpen\n\n"
-                                          "Drive D: type = 0, File system driver name = \n"
-                                          "Unable to create file TEMP{suffix}:\nError 5 from DosOpen\n\n",
-                                          "{suffix}", suffix));
+    EXPECT_TRUE(matchesWithPlaceholder(placed.log,
+                                       "Unable to find temp file name: Error 21 from DosFindFirst\n"
+                                       "Drive C: type = 3, File system driver name = HPFS\n"
+                                       "Drive C: is not removeable\n"
+                                       "Unable to create file C:\\TEMP{suffix}:\nError 5 from DosOpen\n\n"
+                                       "Drive D: type = 0, File system driver name = \n"
+                                       "Unable to create file TEMP{suffix}:\nError 5 from DosOpen\n\n",
+                                       "{suffix}", kAnyTempSuffix))
+        << placed.log;
+    snprintf(title, sizeof title, "%s", savedTitle.c_str());
+}
+
+// Names that run out mean that somebody takes every name drawn: no other
+// place, and least of all the current directory, is tried after them.
+TEST(MakeTempFileNowhere, namesThatRunOutEndTheSearchWithInsufficientDiskSpace)
+{
+    EnvironmentOverride headless("OS2_DISPLAY", std::string("headless"));
+    MessageBoxCapture messageBoxes;
+    const std::string savedTitle = title;
+    snprintf(title, sizeof title, "Product Setup");
+
+    const Placed placed = makeTempFileIn(
+        {{{'C', "fs=HPFS"}, {'D', "fs=HPFS"}}, "D:\\TMPDIR", std::nullopt, {"D:\\TMPDIR", "C:\\WORK"}, "C:\\WORK"},
+        99);
+
+    EXPECT_EQ(placed.handle, 0u);
+    EXPECT_EQ(placed.path, "");
+    EXPECT_EQ(messageBoxes.text(), "Product Setup: Insufficient disk space\n");
+    EXPECT_EQ(placed.log, "Unable to find temp file name: Possible temp names exausted\n")
+        << "neither C: nor the current directory is tried";
     snprintf(title, sizeof title, "%s", savedTitle.c_str());
 }
 

@@ -13,6 +13,7 @@
 #include "support/case_names.h"
 #include "support/frozen_counter.h"
 #include "support/placeholders.h"
+#include "support/seeded_names.h"
 #include "support/simulated_drives.h"
 
 using tolvane::test::CapturedLog;
@@ -21,19 +22,14 @@ using tolvane::test::hostObjectExists;
 using tolvane::test::makeHostDirectories;
 using tolvane::test::readHostFile;
 using tolvane::test::SimulatedDrives;
+using tolvane::test::suffixDrawnNext;
+using tolvane::test::suffixesDrawnNext;
 using tolvane::test::withPlaceholder;
 using tolvane::test::writeHostFile;
 
 namespace {
 
 enum class TempKind { file, directory };
-
-// While the millisecond counter stands still every suffix drawn is this one.
-std::string suffixWhileTheCounterShows(unsigned long milliseconds)
-{
-    FrozenMillisecondCounter counter(milliseconds);
-    return GetTempSuffix();
-}
 
 off_t hostFileSize(const std::string &path)
 {
@@ -65,8 +61,8 @@ TEST(TempSuffix, isFourCharactersAFullStopAndThreeCharactersOfDigitsAndCapitals)
 {
     const std::regex shape("[0-9A-Z]{4}\\.[0-9A-Z]{3}");
     std::set<char> seen;
-    for (unsigned long milliseconds = 0; milliseconds < 300; ++milliseconds) {
-        const std::string suffix = suffixWhileTheCounterShows(milliseconds);
+    for (int draw = 0; draw < 300; ++draw) {
+        const std::string suffix = GetTempSuffix();
         EXPECT_TRUE(std::regex_match(suffix, shape)) << suffix;
         seen.insert(suffix.begin(), suffix.end());
     }
@@ -74,15 +70,17 @@ TEST(TempSuffix, isFourCharactersAFullStopAndThreeCharactersOfDigitsAndCapitals)
     EXPECT_TRUE(seen.count('A') && seen.count('Z')) << "capitals are drawn";
 }
 
-TEST(TempSuffix, repeatsWhileTheMillisecondCounterStandsAndChangesWhenItMoves)
+TEST(TempSuffix, isNewAtEveryDrawEvenWhileTheMillisecondCounterStands)
 {
     FrozenMillisecondCounter counter(1000);
     PSZ first = GetTempSuffix();
     const std::string firstSuffix = first;
 
     EXPECT_EQ(GetTempSuffix(), first) << "one static buffer serves every call";
-    EXPECT_EQ(std::string(GetTempSuffix()), firstSuffix);
-    EXPECT_NE(suffixWhileTheCounterShows(1001), firstSuffix);
+    std::set<std::string> drawn = {firstSuffix};
+    for (int draw = 0; draw < 99; ++draw)
+        drawn.insert(GetTempSuffix());
+    EXPECT_EQ(drawn.size(), 100u) << "the generator is not seeded again from the standing counter";
 }
 
 // ------------------------------------------------------- names and places
@@ -95,8 +93,7 @@ protected:
                             {'F', "fs=FAT"},
                             {'S', "free=1000"}}};
     CapturedLog log;
-    FrozenMillisecondCounter counter{4711};
-    const std::string suffix = GetTempSuffix();
+    const std::string suffix = suffixDrawnNext(4711);
 
     void SetUp() override
     {
@@ -197,7 +194,6 @@ TEST_P(TempNameBuffer, tooSmallForDirectoryPrefixAndSuffixIsRefusedBeforeTheDisk
 {
     const BufferCase &row = GetParam();
     for (TempKind kind : {TempKind::file, TempKind::directory}) {
-        FrozenMillisecondCounter distinctName(kind == TempKind::file ? 1 : 2);
         char path[CCHMAXPATH];
         memset(path, '@', sizeof path);
 
@@ -277,20 +273,25 @@ class TakenNames : public TempNames, public ::testing::WithParamInterface<Plante
 TEST_P(TakenNames, areNeverOpenedOrReplacedAndNinetyNineOfThemGive18)
 {
     const PlantedCase &row = GetParam();
-    const std::string hostName = drives.hostPath('C', "WORK/" + std::string(row.prefix) + suffix);
     const std::string outside = drives.outside("");
-    row.plant(hostName, outside);
+    // Every name of the next 99 draws is taken.
+    constexpr unsigned kSeed = 4711;
+    const std::vector<std::string> suffixes = suffixesDrawnNext(kSeed, 99);
+    for (const std::string &taken : suffixes)
+        row.plant(drives.hostPath('C', "WORK/" + std::string(row.prefix) + taken), outside);
     char path[CCHMAXPATH];
     HFILE handle = 0;
 
     EXPECT_EQ(CreateTempFile(path, sizeof path, "C:\\WORK", row.prefix, 100, &handle),
               ERROR_NO_MORE_FILES);
+    suffixesDrawnNext(kSeed, 0);
     EXPECT_EQ(CreateTempDir(path, sizeof path, "C:\\WORK", row.prefix), ERROR_NO_MORE_FILES);
 
-    row.expectUntouched(hostName, outside);
+    for (const std::string &taken : suffixes)
+        row.expectUntouched(drives.hostPath('C', "WORK/" + std::string(row.prefix) + taken), outside);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drives.hostPath('C', "WORK")),
                             std::filesystem::directory_iterator()),
-              1)
+              99)
         << "nothing else was created";
     EXPECT_EQ(log.text(), "Unable to find temp file name: Possible temp names exausted\n"
                           "Unable to find temp directory name: Possible temp names exausted\n");

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <grp.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <thread>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -132,35 +139,134 @@ TEST_F(Zapdir, removesATreeThreeLevelsDeepDeepestFirst)
     EXPECT_EQ(top, lines.size() - 1) << "the directory itself goes last";
 }
 
-TEST_F(Zapdir, aReadOnlyFileStaysWithTheDirectoriesAboveItAndEverythingElseGoes)
+// Read-only files and folders, as a product may unpack or leave them: the
+// clean-up makes each writable before it removes it. Run as root, whom modes
+// do not stop, the test also runs the removal as an unprivileged user (in a
+// child process that gives up root), whom they do.
+TEST_F(Zapdir, readOnlyFilesAndFoldersAreMadeWritableAndRemoved)
 {
-    makeHostDirectories(onC("TOP/MIDDLE/BOTTOM"));
-    makeHostDirectories(onC("TOP/SIDE"));
-    for (const char *file : {"TOP/A.TXT", "TOP/MIDDLE/C.TXT", "TOP/MIDDLE/BOTTOM/LOCKED.TXT",
-                             "TOP/MIDDLE/BOTTOM/Z.TXT", "TOP/SIDE/E.TXT"})
+    makeHostDirectories(onC("TOP/MIDDLE/SEALED/INNER"));
+    for (const char *file : {"TOP/A.TXT", "TOP/MIDDLE/LOCKED.TXT", "TOP/MIDDLE/SEALED/B.TXT",
+                             "TOP/MIDDLE/SEALED/INNER/C.TXT"})
         plant(file);
-    makeReadOnly(onC("TOP/MIDDLE/BOTTOM/LOCKED.TXT"));
+    makeReadOnly(onC("TOP/MIDDLE/LOCKED.TXT"));
+    makeReadOnly(onC("TOP/MIDDLE/SEALED/B.TXT"));
+    ASSERT_EQ(chmod(onC("TOP/MIDDLE/SEALED/INNER").c_str(), 0555), 0);
+    ASSERT_EQ(chmod(onC("TOP/MIDDLE/SEALED").c_str(), 0555), 0);
 
-    EXPECT_EQ(zapdir("C:\\TOP"), ERROR_ACCESS_DENIED) << "the failed deletion, met first, is the result";
+    if (geteuid() != 0) {
+        EXPECT_EQ(zapdir("C:\\TOP"), NO_ERROR) << log.text();
+    } else {
+        constexpr uid_t nobody = 65534;
+        // The user may pass through the test's folders to the drive.
+        for (std::filesystem::path folder = drives.root('C'); folder != folder.root_path();
+             folder = folder.parent_path()) {
+            struct stat status {};
+            ASSERT_EQ(stat(folder.c_str(), &status), 0);
+            ASSERT_EQ(chmod(folder.c_str(), status.st_mode | S_IXOTH), 0);
+        }
+        ASSERT_EQ(chown(drives.root('C').c_str(), nobody, nobody), 0);
+        ASSERT_EQ(system(("chown -R 65534:65534 '" + onC("TOP") + "'").c_str()), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
+                _exit(100);
+            _exit(zapdir("C:\\TOP"));
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), NO_ERROR) << "as an unprivileged user:\n" << log.text();
+    }
+    EXPECT_FALSE(hostObjectExists(onC("TOP")));
+    EXPECT_EQ(log.text().find("Unable"), std::string::npos) << log.text();
+}
 
-    EXPECT_TRUE(hostObjectExists(onC("TOP/MIDDLE/BOTTOM/LOCKED.TXT")));
-    for (const char *gone : {"TOP/A.TXT", "TOP/MIDDLE/C.TXT", "TOP/MIDDLE/BOTTOM/Z.TXT", "TOP/SIDE"})
-        EXPECT_FALSE(hostObjectExists(onC(gone))) << gone << " is removed";
+// What Linux unpacks, and the system's path limit on OS/2 would not allow.
+TEST_F(Zapdir, pathsLongerThanTheSystemLimitAreRemoved)
+{
+    const std::string longName(254, 'n');
+    makeHostDirectories(onC("TOP/SHORT"));
+    writeHostFile(onC("TOP/SHORT/" + longName), "long name");
+    makeHostDirectories(onC("TOP/" + longName));
+    writeHostFile(onC("TOP/" + longName + "/" + longName), "long names");
+    std::string deep = onC("TOP/DEEP");
+    makeHostDirectories(deep);
+    const int top = open(deep.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(top, 0);
+    int directory = top;
+    for (int level = 0; level < 400; ++level) {
+        ASSERT_EQ(mkdirat(directory, "D", 0755), 0);
+        const int below = openat(directory, "D", O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(below, 0);
+        if (level == 399) {
+            const int file = openat(below, "BOTTOM.TXT", O_WRONLY | O_CREAT, 0644);
+            ASSERT_GE(file, 0);
+            close(file);
+        }
+        close(directory);
+        directory = below;
+    }
+    close(directory);
 
+    EXPECT_EQ(zapdir("C:\\TOP"), NO_ERROR);
+    EXPECT_FALSE(hostObjectExists(onC("TOP")));
     const std::string text = log.text();
-    const std::vector<std::string> lines = linesOf(text);
-    const size_t failedDelete = positionOf(
-        lines, "Unable to delete C:\\TOP\\MIDDLE\\BOTTOM\\LOCKED.TXT: Error 5 from DosDelete");
-    const size_t bottom = positionOf(
-        lines, "Unable to remove directory C:\\TOP\\MIDDLE\\BOTTOM: Error 5 from DosDeleteDir");
-    const size_t middle =
-        positionOf(lines, "Unable to remove directory C:\\TOP\\MIDDLE: Error 5 from DosDeleteDir");
-    const size_t top = positionOf(lines, "Unable to remove directory C:\\TOP: Error 5 from DosDeleteDir");
-    EXPECT_LT(failedDelete, bottom);
-    EXPECT_LT(bottom, middle);
-    EXPECT_LT(middle, top);
-    positionOf(lines, "deleting file C:\\TOP\\MIDDLE\\BOTTOM\\Z.TXT");
-    positionOf(lines, "removing directory C:\\TOP\\SIDE");
+    EXPECT_NE(text.find("deleting file C:\\TOP\\SHORT\\" + longName + "\n"), std::string::npos);
+    EXPECT_NE(text.find("\\D\\D\\BOTTOM.TXT\n"), std::string::npos) << "the deepest file is named in the log";
+    EXPECT_EQ(text.find("Unable"), std::string::npos);
+}
+
+// A daemon of the install program swaps a folder for a link to a place
+// outside while the clean-up empties it: what the clean-up removes is still
+// the folder it opened and listed, now under another name.
+TEST_F(Zapdir, aFolderSwappedForALinkDuringTheRemovalRedirectsNoDeletion)
+{
+    constexpr int kFiles = 5000;
+    const std::string outsideDirectory = drives.outside("KEEP");
+    makeHostDirectories(outsideDirectory);
+    makeHostDirectories(onC("TOP/SUB"));
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "F" + std::to_string(i);
+        writeHostFile(onC("TOP/SUB/" + name), "inside");
+        writeHostFile(outsideDirectory + "/" + name, "outside");
+    }
+    // The first entry that the removal meets; once it is gone, the swap.
+    std::string first;
+    DIR *stream = opendir(onC("TOP/SUB").c_str());
+    ASSERT_NE(stream, nullptr);
+    while (const dirent *entry = readdir(stream))
+        if (entry->d_name[0] != '.') {
+            first = entry->d_name;
+            break;
+        }
+    closedir(stream);
+
+    std::atomic<long> leftAtTheSwap{-1};
+    std::thread daemon([&] {
+        while (hostObjectExists(onC("TOP/SUB/" + first)))
+            std::this_thread::yield();
+        if (rename(onC("TOP/SUB").c_str(), onC("MOVED").c_str()) != 0)
+            return;
+        symlink(outsideDirectory.c_str(), onC("TOP/SUB").c_str());
+        long left = 0;
+        for (const auto &entry : std::filesystem::directory_iterator(onC("MOVED"))) {
+            (void)entry;
+            ++left;
+        }
+        leftAtTheSwap = left;
+    });
+    const USHORT result = zapdir("C:\\TOP");
+    daemon.join();
+
+    ASSERT_GT(leftAtTheSwap.load(), 0) << "the folder was swapped while the removal was emptying it";
+    EXPECT_NE(result, NO_ERROR) << "the link at the folder's name is no folder to remove";
+    long outside = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(outsideDirectory))
+        outside += readHostFile(entry.path().string()) == "outside" ? 1 : 0;
+    EXPECT_EQ(outside, kFiles) << "no file outside was deleted";
+    EXPECT_TRUE(std::filesystem::is_empty(onC("MOVED"))) << "the listed folder was emptied under its new name";
 }
 
 TEST_F(Zapdir, removesLinksAsLinksAndNeverLeavesItsTree)
@@ -206,17 +312,19 @@ TEST_F(Zapdir, aDirectoryReplacedByALinkIsNeverEmptiedThroughIt)
     EXPECT_EQ(log.text().find("deleting file"), std::string::npos) << log.text();
 }
 
-TEST_F(Zapdir, aHostNameHoldingABackslashNeverLeadsOutOfTheTree)
+TEST_F(Zapdir, aHostNameHoldingABackslashIsRemovedAndNeverLeadsOutOfTheTree)
 {
     // UnZip on Linux extracts a member named ..\KEEP.TXT under exactly that
     // name; joined to its directory it would name C:\KEEP.TXT.
     writeHostFile(onC("KEEP.TXT"), "outside the tree");
-    makeHostDirectories(onC("TOP"));
+    makeHostDirectories(onC("TOP/A\\B"));
     writeHostFile(onC("TOP/..\\KEEP.TXT"), "inside");
+    writeHostFile(onC("TOP/A\\B/..\\..\\KEEP.TXT"), "inside");
 
-    EXPECT_NE(zapdir("C:\\TOP"), NO_ERROR) << "the directory cannot be emptied";
+    EXPECT_EQ(zapdir("C:\\TOP"), NO_ERROR) << log.text();
+    EXPECT_FALSE(hostObjectExists(onC("TOP")));
     EXPECT_EQ(readHostFile(onC("KEEP.TXT")), "outside the tree");
-    EXPECT_EQ(log.text().find("deleting file"), std::string::npos) << log.text();
+    EXPECT_NE(log.text().find("deleting file C:\\TOP\\..\\KEEP.TXT\n"), std::string::npos) << log.text();
 }
 
 TEST_F(Zapdir, aMissingDirectoryGivesTheSearchFailureAndStillTriesTheRemoval)

@@ -155,6 +155,21 @@ APIRET APIENTRY DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, P
 APIRET APIENTRY DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilenames);
 APIRET APIENTRY DosFindClose(HDIR hDir);
 
+/* Not OS/2 calls: the entries of an open search's directory, named by
+   their names alone and reached through the directory that the search
+   opened and listed. They do what DosFindFirst (listing every entry),
+   DosDelete, DosDeleteDir and DosSetPathInfo's attribute change do with the
+   joined path, which a removal of a whole tree cannot use on Linux: the
+   joined path outgrows CCHMAXPATH in a deep tree, a host name may hold a
+   backslash, and a directory found again by its path may meanwhile be a
+   symbolic link to somewhere else. A search of one exact name has no
+   directory: these calls refuse it with ERROR_INVALID_HANDLE. */
+APIRET APIENTRY Os2FindFirstIn(HDIR hdirParent, PCSZ pszDirName, PHDIR phdir, ULONG flAttribute,
+                               PVOID pfindbuf, ULONG cbBuf, PULONG pcFileNames, ULONG ulInfoLevel);
+APIRET APIENTRY Os2DeleteIn(HDIR hdir, PCSZ pszName);
+APIRET APIENTRY Os2DeleteDirIn(HDIR hdir, PCSZ pszName);
+APIRET APIENTRY Os2SetAttributesIn(HDIR hdir, PCSZ pszName, ULONG flAttribute);
+
 /* Handles and pipes. A target of 0xFFFFFFFF asks for a new handle. */
 #define HF_NEWHANDLE ((HFILE)0xFFFFFFFF)
 APIRET APIENTRY DosDupHandle(HFILE hFile, PHFILE pHfile);
@@ -303,6 +318,15 @@ APIRET APIENTRY DosCloseMutexSem(HMTX hmtx);
 #define QSV_BOOT_DRIVE 5
 #define QSV_MS_COUNT 14
 APIRET APIENTRY DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf);
+
+/* The high-resolution timer: a count of ticks, at the rate
+   DosTmrQueryFreq gives, from an unspecified start. */
+typedef struct _QWORD {
+    ULONG ulLo;
+    ULONG ulHi;
+} QWORD, *PQWORD;
+APIRET APIENTRY DosTmrQueryTime(PQWORD pqwTmrTime);
+APIRET APIENTRY DosTmrQueryFreq(PULONG pulTmrFreq);
 
 /* National language support. */
 typedef struct _COUNTRYCODE {

@@ -5,6 +5,8 @@
 #include <os2.h>
 
 #include <algorithm>
+#include <dirent.h>
+#include <map>
 #include <ctime>
 #include <fcntl.h>
 #include <set>
@@ -298,24 +300,228 @@ TEST_F(FindTest, SeveralEntriesFitIntoOneBufferChainedByTheirOffsets)
 
 TEST_F(FindTest, EntriesDeletedDuringASearchAreSkippedAndTheRestStillCome)
 {
-    for (const char *name : {"a.tmp", "b.tmp", "c.tmp", "d.tmp"})
-        writeFile(std::string("c/tree/sub/") + name);
+    const std::set<std::string> planted = {"a.tmp", "b.tmp", "c.tmp", "d.tmp"};
+    for (const std::string &name : planted)
+        writeFile("c/tree/sub/" + name);
     HDIR handle = HDIR_CREATE;
     FILEFINDBUF3 record{};
     ULONG count = 1;
     std::vector<std::string> seen;
+    std::string removedBehind;
     APIRET rc = DosFindFirst("C:\\tree\\sub\\*.tmp", &handle, FILE_NORMAL, &record, sizeof record, &count,
                              FIL_STANDARD);
     while (rc == NO_ERROR) {
         seen.push_back(record.achName);
         EXPECT_EQ(DosDelete(("C:\\tree\\sub\\" + std::string(record.achName)).c_str()), NO_ERROR);
-        if (seen.size() == 1)
-            unlink(hostPath("c/tree/sub/c.tmp").c_str()); // removed behind the search's back
+        if (seen.size() == 1) {
+            // Removed behind the search's back: one that has not come yet.
+            removedBehind = *planted.begin() == seen[0] ? *std::next(planted.begin()) : *planted.begin();
+            unlink(hostPath("c/tree/sub/" + removedBehind).c_str());
+        }
         count = 1;
         rc = DosFindNext(handle, &record, sizeof record, &count);
     }
     DosFindClose(handle);
-    EXPECT_EQ(seen, (std::vector<std::string>{"a.tmp", "b.tmp", "d.tmp"}));
+    std::set<std::string> expected = planted;
+    expected.erase(removedBehind);
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()), expected);
+}
+
+TEST_F(FindTest, EntriesComeInTheOrderTheDirectoryGivesThemAfterTheDotEntries)
+{
+    for (int i = 0; i < 200; ++i)
+        writeFile("c/tree/sub/f" + std::to_string(i * 7919 % 1000));
+    std::vector<std::string> directoryOrder = {".", ".."};
+    DIR *stream = opendir(hostPath("c/tree/sub").c_str());
+    ASSERT_NE(stream, nullptr);
+    while (const dirent *entry = readdir(stream))
+        if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+            directoryOrder.push_back(entry->d_name);
+    closedir(stream);
+
+    std::vector<std::string> searchOrder;
+    for (const Found &entry : findAll("C:\\tree\\sub\\*", FILE_HIDDEN | FILE_DIRECTORY))
+        searchOrder.push_back(entry.name);
+    EXPECT_EQ(searchOrder, directoryOrder) << "no sorting: the directory's order, with . and .. first";
+}
+
+TEST_F(FindTest, DatesOfEverySeasonAreLocalInAZoneWithSummerTime)
+{
+    const char *previous = getenv("TZ");
+    const std::string saved = previous ? previous : "";
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    // 2021-01-10 12:00:00 UTC is 13:00 in winter; 2021-07-10 12:00:00 UTC is 14:00 in summer.
+    writeFile("c/tree/sub/winter");
+    writeFile("c/tree/sub/summer");
+    const timespec winter[2] = {{1610280000, 0}, {1610280000, 0}};
+    const timespec summer[2] = {{1625918400, 0}, {1625918400, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, hostPath("c/tree/sub/winter").c_str(), winter, 0), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, hostPath("c/tree/sub/summer").c_str(), summer, 0), 0);
+
+    HDIR handle = HDIR_CREATE;
+    FILEFINDBUF3 record{};
+    ULONG count = 1;
+    std::map<std::string, std::pair<int, int>> hourAndMonth;
+    APIRET rc = DosFindFirst("C:\\tree\\sub\\*", &handle, FILE_NORMAL, &record, sizeof record, &count,
+                             FIL_STANDARD);
+    while (rc == NO_ERROR) {
+        hourAndMonth[record.achName] = {int{record.ftimeLastWrite.hours}, int{record.fdateLastWrite.month}};
+        count = 1;
+        rc = DosFindNext(handle, &record, sizeof record, &count);
+    }
+    DosFindClose(handle);
+    if (previous)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    EXPECT_EQ(hourAndMonth["winter"], std::make_pair(13, 1));
+    EXPECT_EQ(hourAndMonth["summer"], std::make_pair(14, 7));
+}
+
+// Changes made relative to a search: the calls that remove a tree.
+class SearchChanges : public FindTest {
+protected:
+    // A search of every entry of the directory, open until the test ends.
+    HDIR searchOf(const char *searchName)
+    {
+        HDIR handle = HDIR_CREATE;
+        FILEFINDBUF3 record{};
+        ULONG count = 1;
+        EXPECT_EQ(DosFindFirst(searchName, &handle, FILE_HIDDEN | FILE_DIRECTORY, &record, sizeof record, &count,
+                               FIL_STANDARD),
+                  NO_ERROR);
+        handles.push_back(handle);
+        return handle;
+    }
+
+    void TearDown() override
+    {
+        for (HDIR handle : handles)
+            DosFindClose(handle);
+        FindTest::TearDown();
+    }
+
+    bool exists(const std::string &relative)
+    {
+        struct stat status {};
+        return lstat(hostPath(relative).c_str(), &status) == 0;
+    }
+
+    std::vector<HDIR> handles;
+};
+
+TEST_F(SearchChanges, DeleteAFileOrAnEmptyDirectoryOfTheSearchedDirectoryAndRefuseWhatDosDeleteRefuses)
+{
+    const HDIR tree = searchOf("C:\\tree\\*");
+    EXPECT_EQ(Os2DeleteIn(tree, "plain.txt"), NO_ERROR);
+    EXPECT_FALSE(exists("c/tree/plain.txt"));
+    EXPECT_EQ(Os2DeleteIn(tree, "locked.txt"), ERROR_ACCESS_DENIED) << "a read-only file";
+    EXPECT_EQ(Os2DeleteIn(tree, "sub"), ERROR_ACCESS_DENIED) << "a directory";
+    EXPECT_EQ(Os2DeleteIn(tree, "missing"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Os2DeleteIn(tree, ".."), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(Os2DeleteDirIn(tree, "escape"), ERROR_PATH_NOT_FOUND) << "a link to a directory is no directory";
+    EXPECT_EQ(Os2DeleteIn(tree, "escape"), NO_ERROR) << "a link is deleted as the link";
+    EXPECT_TRUE(exists("outside/victim.txt"));
+    EXPECT_EQ(Os2DeleteDirIn(tree, "sub"), NO_ERROR);
+    EXPECT_FALSE(exists("c/tree/sub"));
+    EXPECT_EQ(Os2DeleteIn(HDIR{4242}, "x"), ERROR_INVALID_HANDLE);
+
+    HDIR exact = HDIR_CREATE;
+    FILEFINDBUF3 record{};
+    ULONG count = 1;
+    ASSERT_EQ(DosFindFirst("C:\\tree\\.hidden", &exact, FILE_HIDDEN, &record, sizeof record, &count, FIL_STANDARD),
+              NO_ERROR);
+    EXPECT_EQ(Os2DeleteIn(exact, ".hidden"), ERROR_INVALID_HANDLE) << "a name looked up opened no directory";
+    DosFindClose(exact);
+}
+
+TEST_F(SearchChanges, AReadOnlyFileOrFolderIsReportedSoAndItsAttributeCanBeReset)
+{
+    makeDirectory("c/tree/sealed");
+    writeFile("c/tree/sealed/inside.txt");
+    chmod(hostPath("c/tree/sealed").c_str(), 0555);
+    const HDIR tree = searchOf("C:\\tree\\*");
+    const std::vector<Found> found = findAll("C:\\tree\\*", FILE_DIRECTORY | MUST_HAVE_READONLY);
+    EXPECT_EQ(namesOf(found), (std::set<std::string>{"sealed", "locked.txt"}));
+
+    EXPECT_EQ(Os2SetAttributesIn(tree, "sealed", FILE_DIRECTORY), NO_ERROR);
+    // The entry just handed out, as a removal meets it.
+    const HDIR locked = searchOf("C:\\tree\\locked.*");
+    EXPECT_EQ(Os2DeleteIn(locked, "locked.txt"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(Os2SetAttributesIn(locked, "locked.txt", FILE_NORMAL), NO_ERROR);
+    struct stat status {};
+    ASSERT_EQ(stat(hostPath("c/tree/sealed").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0755u);
+    ASSERT_EQ(stat(hostPath("c/tree/locked.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0644u);
+    EXPECT_EQ(Os2DeleteIn(locked, "locked.txt"), NO_ERROR);
+
+    EXPECT_EQ(Os2SetAttributesIn(tree, "plain.txt", FILE_READONLY), NO_ERROR);
+    ASSERT_EQ(stat(hostPath("c/tree/plain.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0222, 0u) << "read-only again";
+    EXPECT_EQ(Os2SetAttributesIn(tree, "plain.txt", FILE_HIDDEN), ERROR_ACCESS_DENIED)
+        << "hidden comes from the name alone";
+    EXPECT_EQ(Os2SetAttributesIn(tree, "escape", FILE_READONLY), NO_ERROR) << "a link has no attribute to change";
+    ASSERT_EQ(stat(hostPath("outside").c_str(), &status), 0);
+    EXPECT_NE(status.st_mode & S_IWUSR, 0u) << "the link's target is untouched";
+}
+
+TEST_F(SearchChanges, FollowTheDirectoryThatWasListedEvenWhenALinkTakesItsName)
+{
+    makeDirectory("c/tree/sub/deeper");
+    writeFile("c/tree/sub/a.tmp");
+    writeFile("c/tree/sub/deeper/b.tmp");
+    writeFile("outside/a.tmp", "outside");
+    makeDirectory("outside/deeper");
+    writeFile("outside/deeper/b.tmp", "outside");
+    const HDIR tree = searchOf("C:\\tree\\*");
+    HDIR sub = HDIR_CREATE;
+    FILEFINDBUF3 record{};
+    ULONG count = 1;
+    ASSERT_EQ(Os2FindFirstIn(tree, "sub", &sub, FILE_HIDDEN | FILE_DIRECTORY, &record, sizeof record, &count,
+                             FIL_STANDARD),
+              NO_ERROR);
+    handles.push_back(sub);
+    EXPECT_STREQ(record.achName, ".");
+
+    ASSERT_EQ(rename(hostPath("c/tree/sub").c_str(), hostPath("c/tree/moved").c_str()), 0);
+    ASSERT_EQ(symlink(hostPath("outside").c_str(), hostPath("c/tree/sub").c_str()), 0);
+
+    EXPECT_EQ(Os2DeleteIn(sub, "a.tmp"), NO_ERROR);
+    EXPECT_FALSE(exists("c/tree/moved/a.tmp"));
+    HDIR deeper = HDIR_CREATE;
+    count = 1;
+    ASSERT_EQ(Os2FindFirstIn(sub, "deeper", &deeper, FILE_HIDDEN | FILE_DIRECTORY, &record, sizeof record, &count,
+                             FIL_STANDARD),
+              NO_ERROR);
+    handles.push_back(deeper);
+    EXPECT_EQ(Os2DeleteIn(deeper, "b.tmp"), NO_ERROR);
+    EXPECT_FALSE(exists("c/tree/moved/deeper/b.tmp"));
+    EXPECT_EQ(Os2DeleteDirIn(sub, "deeper"), NO_ERROR);
+
+    HDIR throughLink = HDIR_CREATE;
+    count = 1;
+    EXPECT_EQ(Os2FindFirstIn(tree, "sub", &throughLink, FILE_HIDDEN | FILE_DIRECTORY, &record, sizeof record,
+                             &count, FIL_STANDARD),
+              ERROR_PATH_NOT_FOUND)
+        << "the link now at the name is a file";
+    EXPECT_EQ(Os2DeleteDirIn(tree, "sub"), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(readFile("outside/a.tmp"), "outside");
+    EXPECT_EQ(readFile("outside/deeper/b.tmp"), "outside");
+}
+
+TEST_F(SearchChanges, ANameHoldingABackslashIsFoundAndDeletedWhereItIs)
+{
+    writeFile("c/tree/sub/..\\plain.txt", "inside");
+    const HDIR sub = searchOf("C:\\tree\\sub\\*");
+    EXPECT_EQ(namesOf(findAll("C:\\tree\\sub\\*", FILE_HIDDEN)), std::set<std::string>{"..\\plain.txt"})
+        << "a hidden file, as its name starts with a full stop";
+    EXPECT_EQ(Os2DeleteIn(sub, "..\\plain.txt"), NO_ERROR);
+    EXPECT_FALSE(exists("c/tree/sub/..\\plain.txt"));
+    EXPECT_EQ(readFile("c/tree/plain.txt"), "12345");
 }
 
 } // namespace

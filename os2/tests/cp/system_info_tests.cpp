@@ -36,6 +36,23 @@ TEST(SystemValues, TheCounterStandsStillAtAFrozenValue)
     EXPECT_EQ(second, 123456u);
 }
 
+TEST(SystemValues, TheHighResolutionTimerMovesAtItsFrequencyEvenWhileTheCounterIsFrozen)
+{
+    setenv("OS2_FROZEN_MS_COUNT", "123456", 1);
+    ULONG frequency = 0;
+    QWORD before{}, after{};
+    ASSERT_EQ(DosTmrQueryFreq(&frequency), NO_ERROR);
+    ASSERT_EQ(DosTmrQueryTime(&before), NO_ERROR);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(DosTmrQueryTime(&after), NO_ERROR);
+    unsetenv("OS2_FROZEN_MS_COUNT");
+    const unsigned long long ticks = ((static_cast<unsigned long long>(after.ulHi) << 32) | after.ulLo) -
+                                     ((static_cast<unsigned long long>(before.ulHi) << 32) | before.ulLo);
+    EXPECT_GE(ticks, frequency / 50) << "at least 20 ms passed";
+    EXPECT_LT(ticks, frequency * 5ull);
+    EXPECT_EQ(DosTmrQueryTime(nullptr), ERROR_INVALID_PARAMETER);
+}
+
 TEST(SystemValues, UnsupportedValuesAndShortBuffersAreRefused)
 {
     ULONG values[2] = {};
