@@ -32,12 +32,16 @@ image=$0
 case $image in /*) ;; *) image=$PWD/$image ;; esac
 nl='
 '
-dir= child=
+dir= child= unzip_started=
 trap 'leave 255' INT TERM HUP QUIT
 
 # Ends the script, and first a running unzip program and the private copy.
+# UnZip's own handler of TERM flushes its output first, which blocks for
+# ever on a pipe that nobody reads any more: KILL is the stop that holds.
+# A signal that comes just after the start, before $child is set, finds the
+# program in $!.
 leave() {
-  [ -z "$child" ] || { kill "$child" 2>/dev/null; wait "$child"; }
+  [ -z "$unzip_started" ] || { kill -9 "${child:-$!}" 2>/dev/null; wait "${child:-$!}" 2>/dev/null; }
   [ -z "$dir" ] || rm -rf "$dir"
   exit "$1"
 }
@@ -113,11 +117,12 @@ place() { # NAME FROM LENGTH PROBE WHAT
 # In the background, so that a signal to the script stops it at once.
 run_unzip() { # ARGUMENTS...
   place unzip "$unzip_from" "$unzip_length" probe_unzip "unzip program"
+  unzip_started=yes
   "$program" "$@" </dev/null &
   child=$!
   wait "$child"
   ended=$?
-  child=
+  child= unzip_started=
   [ "$ended" -eq 0 ]
 }
 
