@@ -3,9 +3,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "common/globals.h"
+#include "common/messages.h"
 #include "resource_ids.h"
-#include "tolvane/globals.h"
-#include "tolvane/messages.h"
 
 #define PIPE_SIZE 1024
 #define MONITOR_STACK 2048
@@ -14,15 +14,62 @@
 #define END_CHILD_POLL_MS 10
 #define END_CHILD_POLLS 500
 
+/* The run thread starts children, the monitor thread collects them and the
+   main thread ends them after a signal: the three variables below are read
+   and written only while holding this mutex, as every other state that
+   threads of ours share. It is held for no longer than a read or a write. */
+static HMTX hmtxChildState;
 /* The child of the capturing run in progress, from its start until its
    monitor thread has collected it; read by the clean-up after a signal. */
 static PID pidCapturedChild;
 /* Set while a child is being started and, for a synchronous child, until
-   it has ended; once starts are refused (after a signal) none begins. The
-   two flags are written and read in opposite orders on the two threads, so
-   that either the start sees the refusal or the ending sees the start. */
-static int fChildStarting;
-static int fStartsRefused;
+   it has ended; once starts are refused (after a signal) none begins.
+   Both are changed under the mutex, so that either the start sees the
+   refusal or the ending sees the start. */
+static BOOL fChildStarting;
+static BOOL fStartsRefused;
+
+void InitChildRunner(void)
+{
+    DosCreateMutexSem(NULL, &hmtxChildState, 0, FALSE);
+}
+
+/* Without InitChildRunner (a program that runs children from one thread
+   only) there is nobody to exclude. */
+static void LockChildState(void)
+{
+    if (hmtxChildState != NULLHANDLE)
+        DosRequestMutexSem(hmtxChildState, SEM_INDEFINITE_WAIT);
+}
+
+static void UnlockChildState(void)
+{
+    if (hmtxChildState != NULLHANDLE)
+        DosReleaseMutexSem(hmtxChildState);
+}
+
+static void SetCapturedChild(PID pid)
+{
+    LockChildState();
+    pidCapturedChild = pid;
+    UnlockChildState();
+}
+
+static PID CapturedChild(void)
+{
+    LockChildState();
+    PID pid = pidCapturedChild;
+    UnlockChildState();
+    return pid;
+}
+
+static BOOL ChildStarting(void)
+{
+    LockChildState();
+    BOOL fStarting = fChildStarting;
+    UnlockChildState();
+    return fStarting;
+}
 
 PSZ SkipBlanks(PCSZ text)
 {
@@ -62,7 +109,7 @@ void APIENTRY ProcMonThread(ULONG_PTR pMonitorInfo)
 
     DosWaitChild(DCWA_PROCESS, DCWW_WAIT, pInfo->pResults, &pidEnded,
                  pInfo->pResults->codeTerminate);
-    __atomic_store_n(&pidCapturedChild, 0, __ATOMIC_SEQ_CST);
+    SetCapturedChild(0);
     /* Only now may the reader see the end of the stream: the result codes
        are stored, and the last write references of the installer go. */
     DosDupHandle(pInfo->hSavedStdout, &STDOUT);
@@ -87,17 +134,18 @@ static void ReportStartFailure(APIRET rc, PCSZ pszPath, PCSZ pszDisplayName, PSZ
 
 static BOOL BeginChildStart(void)
 {
-    __atomic_store_n(&fChildStarting, 1, __ATOMIC_SEQ_CST);
-    if (__atomic_load_n(&fStartsRefused, __ATOMIC_SEQ_CST)) {
-        __atomic_store_n(&fChildStarting, 0, __ATOMIC_SEQ_CST);
-        return FALSE;
-    }
-    return TRUE;
+    LockChildState();
+    BOOL fAllowed = !fStartsRefused;
+    fChildStarting = fAllowed;
+    UnlockChildState();
+    return fAllowed;
 }
 
 static void EndChildStart(void)
 {
-    __atomic_store_n(&fChildStarting, 0, __ATOMIC_SEQ_CST);
+    LockChildState();
+    fChildStarting = FALSE;
+    UnlockChildState();
 }
 
 static void RestoreOutput(PMONITORINFO pInfo)
@@ -253,7 +301,7 @@ int InvokeSubProgramWithResults(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszA
         DosExecPgm(objectName, sizeof(objectName), callback != NULL ? EXEC_ASYNCRESULT : EXEC_SYNC,
                    argBlock, pEnv, &results, pszPath);
     if (rc == NO_ERROR && callback != NULL)
-        __atomic_store_n(&pidCapturedChild, results.codeTerminate, __ATOMIC_SEQ_CST);
+        SetCapturedChild(results.codeTerminate);
     EndChildStart();
     if (rc != NO_ERROR) {
         Log("Error %d from DosExecPgm\n\n", (int)(USHORT)rc);
@@ -296,14 +344,14 @@ int InvokeSubProgramWithResults(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszA
 
 static void EndCapturedChild(void)
 {
-    PID pid = __atomic_load_n(&pidCapturedChild, __ATOMIC_SEQ_CST);
+    PID pid = CapturedChild();
     if (pid == 0)
         return;
     DosKillProcess(DKP_PROCESSTREE, pid);
     /* The monitor thread collects the child; a child that cannot be
        collected must not hold the clean-up forever. */
     for (int poll = 0; poll < END_CHILD_POLLS; poll++) {
-        if (__atomic_load_n(&pidCapturedChild, __ATOMIC_SEQ_CST) != pid)
+        if (CapturedChild() != pid)
             return;
         DosSleep(END_CHILD_POLL_MS);
     }
@@ -311,13 +359,14 @@ static void EndCapturedChild(void)
 
 void EndChildPrograms(void)
 {
-    __atomic_store_n(&fStartsRefused, 1, __ATOMIC_SEQ_CST);
+    LockChildState();
+    fStartsRefused = TRUE;
+    UnlockChildState();
     /* A start under way is let finish. A synchronous child (the install
        program) is ended from here, with everything it started, while its
        start still waits for it; the waiting start collects it. */
     PID pidEnded = 0;
-    for (int poll = 0;
-         poll < END_CHILD_POLLS && __atomic_load_n(&fChildStarting, __ATOMIC_SEQ_CST); poll++) {
+    for (int poll = 0; poll < END_CHILD_POLLS && ChildStarting(); poll++) {
         PID pid = Os2QuerySynchronousChild();
         if (pid != 0 && pid != pidEnded) {
             DosKillProcess(DKP_PROCESSTREE, pid);

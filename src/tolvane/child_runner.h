@@ -30,6 +30,11 @@ int InvokeSubProgramWithResults(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszA
 PSZ ReadStreamLine(PSZ buffer, int size, FILE *stream);
 void APIENTRY ProcMonThread(ULONG_PTR pMonitorInfo);
 
+/* Makes the start and the ending of children safe from three threads (the
+   run thread, a monitor thread and the main thread after a signal); called
+   once, before any thread but the first runs. */
+void InitChildRunner(void);
+
 /* After a signal: lets no other child start, ends the process tree of the
    install program if it runs and that of the capturing run in progress,
    and waits until each ended child has been collected. */

@@ -3,14 +3,14 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "common/constants.h"
+#include "common/exit_status.h"
+#include "common/messages.h"
 #include "progress/progress_dialog.h"
 #include "resource_ids.h"
 #include "tolvane/child_runner.h"
-#include "tolvane/exit_status.h"
-#include "tolvane/messages.h"
 #include "tolvane/windows.h"
 
-#define LINEBUFSIZE 260
 #define PERCENT_DONE 100
 
 /* The dialog copies the flag's address and the mutex when it is created

@@ -7,6 +7,7 @@
 
 #include <os2.h>
 
+#include "progress/progress_dialog.h"
 #include "tolvane/unzip_commands.h"
 
 typedef struct _PROGRESSINFO {
@@ -15,11 +16,6 @@ typedef struct _PROGRESSINFO {
     HWND hwndMain;
     int fDisplayProgress;
 } PROGRESSINFO, *PPROGRESSINFO;
-
-typedef struct _CANCELCONTROL {
-    HMTX hmtxCancel;
-    PULONG pfCancel;
-} CANCELCONTROL, *PCANCELCONTROL;
 
 int ReadUnzipProgress(HWND hwnd, FILE *stream, PSZ pszMessage, ULONG cbMessage,
                       PRESULTCODES pResults, PVOID pProgressInfo);

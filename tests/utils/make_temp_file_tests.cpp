@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "common/globals.h"
 #include "drvutils/temp_names.h"
 #include "support/captured_log.h"
 #include "support/case_names.h"
@@ -14,7 +15,6 @@
 #include "support/placeholders.h"
 #include "support/seeded_names.h"
 #include "support/simulated_drives.h"
-#include "tolvane/globals.h"
 
 using tolvane::test::CapturedLog;
 using tolvane::test::EnvironmentOverride;

@@ -1,19 +1,16 @@
-#include "drvutils/temp_directory.h"
+#include "drvsdlg/working_dir_placement.h"
 
 #include <stdio.h>
 #include <string.h>
 
+#include "common/exit_status.h"
+#include "common/globals.h"
+#include "common/messages.h"
 #include "drvsdlg/drive_dialog.h"
 #include "drvutils/drive_queries.h"
 #include "drvutils/temp_names.h"
 #include "resource_ids.h"
-#include "tolvane/exit_status.h"
-#include "tolvane/globals.h"
-#include "tolvane/messages.h"
 
-#define DRIVE_COUNT 26
-#define FIRST_FIXED_DRIVE 2 /* C: */
-#define DRIVER_NAME_SIZE 10
 #define NO_DRIVE (-1)
 #define AUTOMATIC_ROOM_FACTOR 3.0
 
@@ -31,16 +28,12 @@ static APIRET CreateInDriveRoot(LONG driveIndex, PCSZ pszPrefix, PSZ pszPath)
 
 static BOOL IsCandidate(LONG driveIndex, ULONG driveMap, int fLongNames)
 {
-    ULONG type = 0;
     char driverName[DRIVER_NAME_SIZE];
     if (!(driveMap & (1UL << driveIndex)))
         return FALSE;
-    if (QueryDriveType(driveIndex, &type, driverName, sizeof(driverName)) != NO_ERROR ||
-        type != FSAT_LOCALDRV)
+    if (!IsFixedLocalDrive(driveIndex, driverName, sizeof(driverName)))
         return FALSE;
-    if (fLongNames && strcmp(driverName, "FAT") == 0)
-        return FALSE;
-    return !QueryDriveRemoveable(driveIndex);
+    return !fLongNames || strcmp(driverName, "FAT") != 0;
 }
 
 /* The fixed local drive with the most room, if it has three times the
