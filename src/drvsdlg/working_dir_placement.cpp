@@ -26,7 +26,7 @@ static APIRET CreateInDriveRoot(LONG driveIndex, PCSZ pszPrefix, PSZ pszPath)
     return rc;
 }
 
-static BOOL IsCandidate(LONG driveIndex, ULONG driveMap, int fLongNames)
+static BOOL IsCandidate(LONG driveIndex, ULONG driveMap, BOOL fLongNames)
 {
     char driverName[DRIVER_NAME_SIZE];
     if (!(driveMap & (1UL << driveIndex)))
@@ -38,7 +38,7 @@ static BOOL IsCandidate(LONG driveIndex, ULONG driveMap, int fLongNames)
 
 /* The fixed local drive with the most room, if it has three times the
    need; a drive that refuses the directory gives way to the next best. */
-static BOOL ChooseAutomatically(double bytesNeeded, int fLongNames, PCSZ pszPrefix, PSZ pszPath)
+static BOOL ChooseAutomatically(double bytesNeeded, BOOL fLongNames, PCSZ pszPrefix, PSZ pszPath)
 {
     double freeSpace[DRIVE_COUNT];
     BOOL fUntried[DRIVE_COUNT];
@@ -136,7 +136,7 @@ static BOOL PromptForDrive(HWND hwnd, double bytesNeeded, PCSZ pszPrefix, PCSZ p
     }
 }
 
-int MakeTempDirectory(HWND hwnd, PSZ pszPath, ULONG bytesNeeded, int fLongNames, int fPrompt,
+int MakeTempDirectory(HWND hwnd, PSZ pszPath, ULONG bytesNeeded, BOOL fLongNames, BOOL fPrompt,
                       PCSZ pszTitle)
 {
     PCSZ pszPrefix = fLongNames ? LONG_TEMP_PREFIX : TEMP_PREFIX;

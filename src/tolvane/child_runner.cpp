@@ -245,7 +245,7 @@ static int FollowOutput(HWND hwnd, HFILE hRead, PMONITORINFO pInfo, PSZ message,
 }
 
 int InvokeSubProgram(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszArgs, PCSZ pEnv,
-                     int fCheckResult, OutputCallback callback, PVOID pData)
+                     BOOL fCheckResult, OutputCallback callback, PVOID pData)
 {
     RESULTCODES results;
     return InvokeSubProgramWithResults(hwnd, pszPath, pszName, pszArgs, pEnv, fCheckResult,
@@ -253,7 +253,7 @@ int InvokeSubProgram(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszArgs, PCSZ p
 }
 
 int InvokeSubProgramWithResults(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszArgs, PCSZ pEnv,
-                                int fCheckResult, OutputCallback callback, PVOID pData,
+                                BOOL fCheckResult, OutputCallback callback, PVOID pData,
                                 PRESULTCODES pResults)
 {
     int result = 1;
