@@ -1,5 +1,7 @@
 #include "common/termination_state.h"
 
+#include "common/guarded_value.h"
+
 /* Set by the main thread, read by every thread that shows a message: under
    this mutex, made by NoteMainThread before any other thread runs. */
 static HMTX hmtxTerminating;
@@ -22,27 +24,16 @@ void NoteMainThread(void)
     DosCreateMutexSem(NULL, &hmtxTerminating, 0, FALSE);
 }
 
-static BOOL Terminating(void)
-{
-    if (hmtxTerminating == NULLHANDLE)
-        return FALSE;
-    DosRequestMutexSem(hmtxTerminating, SEM_INDEFINITE_WAIT);
-    BOOL fResult = fTerminating;
-    DosReleaseMutexSem(hmtxTerminating);
-    return fResult;
-}
 
 void EnterTermination(HWND hwndSubst)
 {
     hwndEndingSubStr = hwndSubst;
-    DosRequestMutexSem(hmtxTerminating, SEM_INDEFINITE_WAIT);
-    fTerminating = TRUE;
-    DosReleaseMutexSem(hmtxTerminating);
+    WriteGuarded(hmtxTerminating, &fTerminating, TRUE);
 }
 
 BOOL SilencedByTermination(void)
 {
-    return Terminating() && CurrentThread() != tidMain;
+    return ReadGuarded(hmtxTerminating, &fTerminating) && CurrentThread() != tidMain;
 }
 
 HWND SubstitutionWindowAfterSignal(void)

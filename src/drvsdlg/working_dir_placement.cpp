@@ -73,27 +73,28 @@ static BOOL ChooseAutomatically(double bytesNeeded, BOOL fLongNames, PCSZ pszPre
     }
 }
 
+/* The refusals that have a message of their own, naming the drive. */
+static const struct {
+    APIRET rc;
+    USHORT msgId;
+} refusalMessages[] = {
+    {ERROR_ACCESS_DENIED, IDMSG_NO_PERMISSION},
+    {ERROR_FILENAME_EXCED_RANGE, IDMSG_NO_LONG_NAMES},
+    {ERROR_INVALID_DRIVE, IDMSG_DRIVE_INVALID},
+    {ERROR_NOT_READY, IDMSG_NOT_READY_ERROR},
+};
+
 static void ExplainRefusal(APIRET rc, PSZ pszDriveName)
 {
-    char code[12];
-    switch (rc) {
-    case ERROR_ACCESS_DENIED:
-        ErrorMessage(IDMSG_NO_PERMISSION, 1, pszDriveName);
-        break;
-    case ERROR_FILENAME_EXCED_RANGE:
-        ErrorMessage(IDMSG_NO_LONG_NAMES, 1, pszDriveName);
-        break;
-    case ERROR_INVALID_DRIVE:
-        ErrorMessage(IDMSG_DRIVE_INVALID, 1, pszDriveName);
-        break;
-    case ERROR_NOT_READY:
-        ErrorMessage(IDMSG_NOT_READY_ERROR, 1, pszDriveName);
-        break;
-    default:
-        snprintf(code, sizeof(code), "%d", (int)rc);
-        ErrorMessage(IDMSG_CREATE_DIR_FAILED, 2, pszDriveName, code);
-        break;
+    for (size_t i = 0; i < sizeof(refusalMessages) / sizeof(refusalMessages[0]); i++) {
+        if (refusalMessages[i].rc == rc) {
+            ErrorMessage(refusalMessages[i].msgId, 1, pszDriveName);
+            return;
+        }
     }
+    char code[12];
+    snprintf(code, sizeof(code), "%d", (int)rc);
+    ErrorMessage(IDMSG_CREATE_DIR_FAILED, 2, pszDriveName, code);
 }
 
 /* Shows the drive selection dialog until the chosen drive takes the

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "common/globals.h"
+#include "common/guarded_value.h"
 #include "common/messages.h"
 #include "resource_ids.h"
 
@@ -16,8 +17,9 @@
 
 /* The run thread starts children, the monitor thread collects them and the
    main thread ends them after a signal: the three variables below are read
-   and written only while holding this mutex, as every other state that
-   threads of ours share. It is held for no longer than a read or a write. */
+   and written only while holding this mutex (common/guarded_value.h), as
+   every other state that threads of ours share. It is held for no longer
+   than a read or a write. */
 static HMTX hmtxChildState;
 /* The child of the capturing run in progress, from its start until its
    monitor thread has collected it; read by the clean-up after a signal. */
@@ -34,41 +36,14 @@ void InitChildRunner(void)
     DosCreateMutexSem(NULL, &hmtxChildState, 0, FALSE);
 }
 
-/* Without InitChildRunner (a program that runs children from one thread
-   only) there is nobody to exclude. */
-static void LockChildState(void)
-{
-    if (hmtxChildState != NULLHANDLE)
-        DosRequestMutexSem(hmtxChildState, SEM_INDEFINITE_WAIT);
-}
-
-static void UnlockChildState(void)
-{
-    if (hmtxChildState != NULLHANDLE)
-        DosReleaseMutexSem(hmtxChildState);
-}
-
 static void SetCapturedChild(PID pid)
 {
-    LockChildState();
-    pidCapturedChild = pid;
-    UnlockChildState();
+    WriteGuarded(hmtxChildState, &pidCapturedChild, pid);
 }
 
 static PID CapturedChild(void)
 {
-    LockChildState();
-    PID pid = pidCapturedChild;
-    UnlockChildState();
-    return pid;
-}
-
-static BOOL ChildStarting(void)
-{
-    LockChildState();
-    BOOL fStarting = fChildStarting;
-    UnlockChildState();
-    return fStarting;
+    return ReadGuarded(hmtxChildState, &pidCapturedChild);
 }
 
 PSZ SkipBlanks(PCSZ text)
@@ -132,20 +107,24 @@ static void ReportStartFailure(APIRET rc, PCSZ pszPath, PCSZ pszDisplayName, PSZ
     }
 }
 
+/* The refusal is tested and the start noted in one step, under the mutex.
+   Without InitChildRunner (a program that never ends its children from
+   another thread) nothing else reads these variables, and the monitor
+   thread's one write follows its creation. */
 static BOOL BeginChildStart(void)
 {
-    LockChildState();
+    if (hmtxChildState != NULLHANDLE)
+        DosRequestMutexSem(hmtxChildState, SEM_INDEFINITE_WAIT);
     BOOL fAllowed = !fStartsRefused;
     fChildStarting = fAllowed;
-    UnlockChildState();
+    if (hmtxChildState != NULLHANDLE)
+        DosReleaseMutexSem(hmtxChildState);
     return fAllowed;
 }
 
 static void EndChildStart(void)
 {
-    LockChildState();
-    fChildStarting = FALSE;
-    UnlockChildState();
+    WriteGuarded(hmtxChildState, &fChildStarting, FALSE);
 }
 
 static void RestoreOutput(PMONITORINFO pInfo)
@@ -359,14 +338,12 @@ static void EndCapturedChild(void)
 
 void EndChildPrograms(void)
 {
-    LockChildState();
-    fStartsRefused = TRUE;
-    UnlockChildState();
+    WriteGuarded(hmtxChildState, &fStartsRefused, TRUE);
     /* A start under way is let finish. A synchronous child (the install
        program) is ended from here, with everything it started, while its
        start still waits for it; the waiting start collects it. */
     PID pidEnded = 0;
-    for (int poll = 0; poll < END_CHILD_POLLS && ChildStarting(); poll++) {
+    for (int poll = 0; poll < END_CHILD_POLLS && ReadGuarded(hmtxChildState, &fChildStarting); poll++) {
         PID pid = Os2QuerySynchronousChild();
         if (pid != 0 && pid != pidEnded) {
             DosKillProcess(DKP_PROCESSTREE, pid);
