@@ -343,7 +343,8 @@ void EndChildPrograms(void)
        program) is ended from here, with everything it started, while its
        start still waits for it; the waiting start collects it. */
     PID pidEnded = 0;
-    for (int poll = 0; poll < END_CHILD_POLLS && ReadGuarded(hmtxChildState, &fChildStarting); poll++) {
+    for (int poll = 0; poll < END_CHILD_POLLS && ReadGuarded(hmtxChildState, &fChildStarting);
+         poll++) {
         PID pid = Os2QuerySynchronousChild();
         if (pid != 0 && pid != pidEnded) {
             DosKillProcess(DKP_PROCESSTREE, pid);
