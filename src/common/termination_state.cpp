@@ -24,7 +24,6 @@ void NoteMainThread(void)
     DosCreateMutexSem(NULL, &hmtxTerminating, 0, FALSE);
 }
 
-
 void EnterTermination(HWND hwndSubst)
 {
     hwndEndingSubStr = hwndSubst;
