@@ -55,8 +55,12 @@ test-asan: deps
 # other test programs are not built there. Orderings that ThreadSanitizer
 # cannot see are in scripts/tsan-suppressions.txt. A report ends the process
 # that meets it, so a race in the installer fails the test that started it.
+# A suppression matches the stack of the earlier access, which
+# ThreadSanitizer keeps only as long as its history: the longest history
+# keeps the short-lived monitor thread's stack, so that its suppression
+# applies.
 TSAN_INSTALLER_TESTS ?= Sig|Cancel|KillMatrix
-TSAN_RUN = TSAN_OPTIONS=suppressions=$(CURDIR)/scripts/tsan-suppressions.txt:halt_on_error=1 \
+TSAN_RUN = TSAN_OPTIONS=suppressions=$(CURDIR)/scripts/tsan-suppressions.txt:halt_on_error=1:history_size=7 \
   ctest --test-dir build-tsan --output-on-failure -j2 -E '_NOT_BUILT$$'
 
 test-tsan: deps

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "common/globals.h"
 #include "cp/argument_split.h"
 #include "support/installer_setting.h"
-#include "tolvane/globals.h"
 #include "tolvane/unzip_commands.h"
 
 using tolvane::fuzz::require;

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <string>
 
+#include "common/globals.h"
 #include "cp/drive_paths.h"
 #include "support/installer_setting.h"
 #include "support/scratch_directory.h"
-#include "tolvane/globals.h"
 #include "tolvane/image_stage.h"
 
 using tolvane::fuzz::InstallerSetting;

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "common/globals.h"
 #include "support/simulated_drives.h"
 #include "support/substitution_window.h"
-#include "tolvane/globals.h"
 
 namespace tolvane::fuzz {
 

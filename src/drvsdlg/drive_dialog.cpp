@@ -4,17 +4,15 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "common/center_window.h"
+#include "common/globals.h"
+#include "common/messages.h"
 #include "drvsdlg/drive_list_items.h"
 #include "drvsdlg/format_number.h"
 #include "drvsdlg/task_list_title.h"
 #include "drvutils/drive_queries.h"
 #include "resource_ids.h"
-#include "tolvane/globals.h"
-#include "tolvane/messages.h"
-#include "tolvane/windows.h"
 
-#define DRIVE_COUNT 26
-#define DRIVER_NAME_SIZE 13
 #define DRIVE_TEXT_SIZE 3       /* "C:" */
 #define FIRST_DISKETTE_DRIVES 2 /* A: and B: */
 #define BYTES_PER_KB 1024.0
@@ -36,21 +34,6 @@ typedef struct _DRIVESTATE {
     ULONG type;
     char driverName[DRIVER_NAME_SIZE];
 } DRIVESTATE;
-
-/* Loads a string of the resource module, terminated at its length; 0 and an
-   empty text when there is none. */
-static LONG LoadResourceString(HAB hab, HMODULE hmodRes, ULONG id, PSZ buffer, LONG cbBuffer)
-{
-    if (cbBuffer <= 0)
-        return 0;
-    LONG length = WinLoadString(hab, hmodRes, id, cbBuffer, buffer);
-    if (length < 0)
-        length = 0;
-    if (length >= cbBuffer)
-        length = cbBuffer - 1;
-    buffer[length] = '\0';
-    return length;
-}
 
 static void LoadTemplate(HAB hab, HMODULE hmodRes, ULONG id, PCSZ builtIn)
 {

@@ -6,6 +6,11 @@
 
 #define NUMBUFSIZE 30
 
+/* Writes value, rounded to a whole number and grouped by the country's
+   thousands separator, right-aligned in at least minWidth characters, into
+   pszBuffer (cbBuffer bytes, always terminated). A figure of NUMBUFSIZE
+   digits or more is written as none rather than as a different number.
+   Returns pszBuffer. */
 PSZ FormatNumString(double value, PSZ pszBuffer, int cbBuffer, int minWidth);
 
 #endif

@@ -2,7 +2,8 @@
 
 #include <string.h>
 
-#include "tolvane/messages.h"
+#include "common/constants.h"
+#include "common/messages.h"
 
 #define FSATTACH_REPLY_SIZE 792
 #define FSATTACH_NAME_OFFSET 8 /* four 16-bit counts precede the device name */
@@ -90,4 +91,16 @@ APIRET QueryDriveFreeSpace(LONG driveIndex, double *pdFreeBytes)
                    (double)allocation.cUnitAvail;
     Log("Drive %c: free space = %0.0f\n", letter, *pdFreeBytes);
     return NO_ERROR;
+}
+
+BOOL IsFixedLocalDrive(LONG driveIndex, PSZ pszDriverName, ULONG cbDriverName)
+{
+    ULONG type = 0;
+    char driverName[DRIVER_NAME_SIZE];
+    if (pszDriverName == NULL) {
+        pszDriverName = driverName;
+        cbDriverName = sizeof(driverName);
+    }
+    return QueryDriveType(driveIndex, &type, pszDriverName, cbDriverName) == NO_ERROR &&
+           type == FSAT_LOCALDRV && !QueryDriveRemoveable(driveIndex);
 }

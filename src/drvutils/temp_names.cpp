@@ -3,16 +3,14 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "common/constants.h"
+#include "common/messages.h"
 #include "drvutils/drive_queries.h"
 #include "resource_ids.h"
-#include "tolvane/messages.h"
 
 #define TEMP_SUFFIX_LENGTH 8
 #define TEMP_NAME_EXTRA 10 /* backslash, suffix, terminator */
 #define TEMP_NAME_TRIES 99
-#define DRIVER_NAME_SIZE 10
-#define FIRST_FIXED_DRIVE 2 /* C: */
-#define DRIVE_COUNT 26
 
 typedef enum { TEMP_FILE, TEMP_DIRECTORY } TempObjectKind;
 
@@ -164,14 +162,6 @@ static APIRET TryDriveRoot(LONG driveIndex, PSZ pszPath, ULONG cbInitial, PHFILE
     return CreateTempFile(pszPath, CCHMAXPATH, root, TEMP_PREFIX, cbInitial, phFile);
 }
 
-static BOOL IsFixedLocalDrive(LONG driveIndex)
-{
-    ULONG type = 0;
-    char driverName[DRIVER_NAME_SIZE];
-    return QueryDriveType(driveIndex, &type, driverName, sizeof(driverName)) == NO_ERROR &&
-           type == FSAT_LOCALDRV && !QueryDriveRemoveable(driveIndex);
-}
-
 static APIRET TryCurrentDirectory(PSZ pszPath, ULONG cbInitial, PHFILE phFile)
 {
     char relativePath[CCHMAXPATH];
@@ -215,7 +205,7 @@ HFILE MakeTempFile(PSZ pszPath, ULONG cbInitial)
         ULONG driveMap = 0;
         DosQueryCurrentDisk(&currentDisk, &driveMap);
         for (LONG drive = FIRST_FIXED_DRIVE; drive < DRIVE_COUNT && TriesNextPlace(rc); drive++) {
-            if (!(driveMap & (1UL << drive)) || !IsFixedLocalDrive(drive))
+            if (!(driveMap & (1UL << drive)) || !IsFixedLocalDrive(drive, NULL, 0))
                 continue;
             fTried[drive] = TRUE;
             rc = TryDriveRoot(drive, pszPath, cbInitial, &hFile);

@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "tolvane/messages.h"
+#include "common/messages.h"
 
 static void RecordFailure(USHORT *pFirstFailure, APIRET rc)
 {

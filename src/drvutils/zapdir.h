@@ -4,6 +4,10 @@
 
 #include <os2.h>
 
+/* Removes pszPath, an absolute directory below a drive's root, with all it
+   holds, read-only entries too; goes on past a failure and returns the
+   first one, 0 when all is gone, ERROR_INVALID_PARAMETER for any other
+   path. */
 USHORT zapdir(PCSZ pszPath);
 
 #endif

@@ -8,22 +8,59 @@
 static PSZ envBlock = NULL;
 static ULONG envBlockSize = 0;
 
+/* The one walk of a block: "NAME=value\0" entries, ended by an empty one. */
+static PCSZ NextEntry(PCSZ entry)
+{
+    return entry + strlen(entry) + 1;
+}
+
+static BOOL IsEntryOf(PCSZ entry, PCSZ pszName)
+{
+    size_t nameLength = strlen(pszName);
+    return strncmp(entry, pszName, nameLength) == 0 && entry[nameLength] == '=';
+}
+
 ULONG envlen(PCSZ pszBlock)
 {
-    ULONG used = 0;
-    while (pszBlock[used] != '\0')
-        used += strlen(pszBlock + used) + 1;
-    return used;
+    PCSZ entry = pszBlock;
+    while (*entry != '\0')
+        entry = NextEntry(entry);
+    return (ULONG)(entry - pszBlock);
 }
 
 PSZ scanenv(PSZ pszBlock, PCSZ pszName)
 {
-    size_t nameLength = strlen(pszName);
-    for (PSZ entry = pszBlock; *entry != '\0'; entry += strlen(entry) + 1) {
-        if (strncmp(entry, pszName, nameLength) == 0 && entry[nameLength] == '=')
-            return entry;
+    for (PCSZ entry = pszBlock; *entry != '\0'; entry = NextEntry(entry)) {
+        if (IsEntryOf(entry, pszName))
+            return pszBlock + (entry - pszBlock);
     }
     return NULL;
+}
+
+static BOOL IsAnyOf(PCSZ entry, const PCSZ *names, ULONG count)
+{
+    for (ULONG i = 0; i < count; i++) {
+        if (IsEntryOf(entry, names[i]))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+PSZ CopyEnvironmentWithout(PCSZ pszBlock, const PCSZ *names, ULONG count)
+{
+    PSZ copy = (PSZ)malloc(envlen(pszBlock) + 1);
+    if (copy == NULL)
+        return NULL;
+    PSZ next = copy;
+    for (PCSZ entry = pszBlock; *entry != '\0'; entry = NextEntry(entry)) {
+        if (IsAnyOf(entry, names, count))
+            continue;
+        size_t size = strlen(entry) + 1;
+        memcpy(next, entry, size);
+        next += size;
+    }
+    *next = '\0';
+    return copy;
 }
 
 int InitEnv(void)

@@ -4,10 +4,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "common/globals.h"
+#include "common/messages.h"
 #include "resource_ids.h"
-#include "tolvane/globals.h"
-#include "tolvane/messages.h"
-#include "tolvane/progress_tracking.h"
 
 #define PERCENT_TEXT_SIZE 16
 #define CONFIRM_TEXT_SIZE 80
@@ -42,13 +41,7 @@ static BOOL IsPercentFormat(PCSZ format)
 
 static void LoadPercentFormat(HAB hab)
 {
-    LONG length =
-        WinLoadString(hab, hmod, IDMSG_PERCENT_FORMAT, sizeof(szPercentFormat), szPercentFormat);
-    if (length < 0)
-        length = 0;
-    if (length >= (LONG)sizeof(szPercentFormat))
-        length = sizeof(szPercentFormat) - 1;
-    szPercentFormat[length] = '\0';
+    LoadResourceString(hab, hmod, IDMSG_PERCENT_FORMAT, szPercentFormat, sizeof(szPercentFormat));
     if (!IsPercentFormat(szPercentFormat))
         szPercentFormat[0] = '\0';
 }
@@ -109,13 +102,7 @@ static void ConfirmCancel(HWND hwnd, PPROGRESSDATA pData)
         return;
 
     char text[CONFIRM_TEXT_SIZE];
-    LONG length =
-        WinLoadString(WinQueryAnchorBlock(hwnd), hmod, IDMSG_CONFIRM_CANCEL, sizeof(text), text);
-    if (length < 0)
-        length = 0;
-    if (length >= (LONG)sizeof(text))
-        length = sizeof(text) - 1;
-    text[length] = '\0';
+    LoadMessage(hwnd, IDMSG_CONFIRM_CANCEL, text, sizeof(text));
 
     if (WinMessageBox(HWND_DESKTOP, hwnd, text, title, 0,
                       MB_YESNO | MB_DEFBUTTON2 | MB_MOVEABLE | MB_NOICON) == MBID_YES)

@@ -3,9 +3,10 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "common/globals.h"
+#include "common/guarded_value.h"
+#include "common/messages.h"
 #include "resource_ids.h"
-#include "tolvane/globals.h"
-#include "tolvane/messages.h"
 
 #define PIPE_SIZE 1024
 #define MONITOR_STACK 2048
@@ -14,15 +15,36 @@
 #define END_CHILD_POLL_MS 10
 #define END_CHILD_POLLS 500
 
+/* The run thread starts children, the monitor thread collects them and the
+   main thread ends them after a signal: the three variables below are read
+   and written only while holding this mutex (common/guarded_value.h), as
+   every other state that threads of ours share. It is held for no longer
+   than a read or a write. */
+static HMTX hmtxChildState;
 /* The child of the capturing run in progress, from its start until its
    monitor thread has collected it; read by the clean-up after a signal. */
 static PID pidCapturedChild;
 /* Set while a child is being started and, for a synchronous child, until
-   it has ended; once starts are refused (after a signal) none begins. The
-   two flags are written and read in opposite orders on the two threads, so
-   that either the start sees the refusal or the ending sees the start. */
-static int fChildStarting;
-static int fStartsRefused;
+   it has ended; once starts are refused (after a signal) none begins.
+   Both are changed under the mutex, so that either the start sees the
+   refusal or the ending sees the start. */
+static BOOL fChildStarting;
+static BOOL fStartsRefused;
+
+void InitChildRunner(void)
+{
+    DosCreateMutexSem(NULL, &hmtxChildState, 0, FALSE);
+}
+
+static void SetCapturedChild(PID pid)
+{
+    WriteGuarded(hmtxChildState, &pidCapturedChild, pid);
+}
+
+static PID CapturedChild(void)
+{
+    return ReadGuarded(hmtxChildState, &pidCapturedChild);
+}
 
 PSZ SkipBlanks(PCSZ text)
 {
@@ -62,7 +84,7 @@ void APIENTRY ProcMonThread(ULONG_PTR pMonitorInfo)
 
     DosWaitChild(DCWA_PROCESS, DCWW_WAIT, pInfo->pResults, &pidEnded,
                  pInfo->pResults->codeTerminate);
-    __atomic_store_n(&pidCapturedChild, 0, __ATOMIC_SEQ_CST);
+    SetCapturedChild(0);
     /* Only now may the reader see the end of the stream: the result codes
        are stored, and the last write references of the installer go. */
     DosDupHandle(pInfo->hSavedStdout, &STDOUT);
@@ -85,19 +107,24 @@ static void ReportStartFailure(APIRET rc, PCSZ pszPath, PCSZ pszDisplayName, PSZ
     }
 }
 
+/* The refusal is tested and the start noted in one step, under the mutex.
+   Without InitChildRunner (a program that never ends its children from
+   another thread) nothing else reads these variables, and the monitor
+   thread's one write follows its creation. */
 static BOOL BeginChildStart(void)
 {
-    __atomic_store_n(&fChildStarting, 1, __ATOMIC_SEQ_CST);
-    if (__atomic_load_n(&fStartsRefused, __ATOMIC_SEQ_CST)) {
-        __atomic_store_n(&fChildStarting, 0, __ATOMIC_SEQ_CST);
-        return FALSE;
-    }
-    return TRUE;
+    if (hmtxChildState != NULLHANDLE)
+        DosRequestMutexSem(hmtxChildState, SEM_INDEFINITE_WAIT);
+    BOOL fAllowed = !fStartsRefused;
+    fChildStarting = fAllowed;
+    if (hmtxChildState != NULLHANDLE)
+        DosReleaseMutexSem(hmtxChildState);
+    return fAllowed;
 }
 
 static void EndChildStart(void)
 {
-    __atomic_store_n(&fChildStarting, 0, __ATOMIC_SEQ_CST);
+    WriteGuarded(hmtxChildState, &fChildStarting, FALSE);
 }
 
 static void RestoreOutput(PMONITORINFO pInfo)
@@ -197,7 +224,7 @@ static int FollowOutput(HWND hwnd, HFILE hRead, PMONITORINFO pInfo, PSZ message,
 }
 
 int InvokeSubProgram(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszArgs, PCSZ pEnv,
-                     int fCheckResult, OutputCallback callback, PVOID pData)
+                     BOOL fCheckResult, OutputCallback callback, PVOID pData)
 {
     RESULTCODES results;
     return InvokeSubProgramWithResults(hwnd, pszPath, pszName, pszArgs, pEnv, fCheckResult,
@@ -205,7 +232,7 @@ int InvokeSubProgram(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszArgs, PCSZ p
 }
 
 int InvokeSubProgramWithResults(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszArgs, PCSZ pEnv,
-                                int fCheckResult, OutputCallback callback, PVOID pData,
+                                BOOL fCheckResult, OutputCallback callback, PVOID pData,
                                 PRESULTCODES pResults)
 {
     int result = 1;
@@ -253,7 +280,7 @@ int InvokeSubProgramWithResults(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszA
         DosExecPgm(objectName, sizeof(objectName), callback != NULL ? EXEC_ASYNCRESULT : EXEC_SYNC,
                    argBlock, pEnv, &results, pszPath);
     if (rc == NO_ERROR && callback != NULL)
-        __atomic_store_n(&pidCapturedChild, results.codeTerminate, __ATOMIC_SEQ_CST);
+        SetCapturedChild(results.codeTerminate);
     EndChildStart();
     if (rc != NO_ERROR) {
         Log("Error %d from DosExecPgm\n\n", (int)(USHORT)rc);
@@ -296,14 +323,14 @@ int InvokeSubProgramWithResults(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszA
 
 static void EndCapturedChild(void)
 {
-    PID pid = __atomic_load_n(&pidCapturedChild, __ATOMIC_SEQ_CST);
+    PID pid = CapturedChild();
     if (pid == 0)
         return;
     DosKillProcess(DKP_PROCESSTREE, pid);
     /* The monitor thread collects the child; a child that cannot be
        collected must not hold the clean-up forever. */
     for (int poll = 0; poll < END_CHILD_POLLS; poll++) {
-        if (__atomic_load_n(&pidCapturedChild, __ATOMIC_SEQ_CST) != pid)
+        if (CapturedChild() != pid)
             return;
         DosSleep(END_CHILD_POLL_MS);
     }
@@ -311,13 +338,13 @@ static void EndCapturedChild(void)
 
 void EndChildPrograms(void)
 {
-    __atomic_store_n(&fStartsRefused, 1, __ATOMIC_SEQ_CST);
+    WriteGuarded(hmtxChildState, &fStartsRefused, TRUE);
     /* A start under way is let finish. A synchronous child (the install
        program) is ended from here, with everything it started, while its
        start still waits for it; the waiting start collects it. */
     PID pidEnded = 0;
-    for (int poll = 0;
-         poll < END_CHILD_POLLS && __atomic_load_n(&fChildStarting, __ATOMIC_SEQ_CST); poll++) {
+    for (int poll = 0; poll < END_CHILD_POLLS && ReadGuarded(hmtxChildState, &fChildStarting);
+         poll++) {
         PID pid = Os2QuerySynchronousChild();
         if (pid != 0 && pid != pidEnded) {
             DosKillProcess(DKP_PROCESSTREE, pid);

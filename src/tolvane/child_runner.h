@@ -10,9 +10,16 @@
 #define MESSAGEBUFSIZE 260
 #define ARGBLOCKSIZE 520
 
+/* Reads a captured child's output from stream to its end, while the child
+   runs; at the end *pResults holds the child's termination and exit codes.
+   Returns 1 when the step succeeded; 0 when it failed, with the failure
+   either already reported or described in pszMessage (cbMessage bytes),
+   which the runner then shows. pData is the caller's, handed through. */
 typedef int (*OutputCallback)(HWND hwnd, FILE *stream, PSZ pszMessage, ULONG cbMessage,
                               PRESULTCODES pResults, PVOID pData);
 
+/* Between the runner and its monitor thread, which waits for the child and
+   then puts back the standard handles and lets the pipe's write end go. */
 typedef struct _MONITORINFO {
     PRESULTCODES pResults;
     HFILE hWritePipe;
@@ -20,15 +27,37 @@ typedef struct _MONITORINFO {
     HFILE hSavedStderr;
 } MONITORINFO, *PMONITORINFO;
 
+/* Runs the program pszPath with the argument string pszArgs (NULL: none) and
+   the environment block pEnv (NULL: the installer's own) and waits for its
+   end. With a callback, its standard output and error go through one pipe
+   to callback(hwnd, ..., pData) on this thread; without one, they are the
+   installer's. pszName is the name the user is told (NULL: pszPath). A
+   non-zero exit code fails the step only when fCheckResult is TRUE; an
+   abnormal end always does. Returns 1 on success, 0 after the failure has
+   been reported through ErrorMessage (hwnd answers the substitution). */
 int InvokeSubProgram(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszArgs, PCSZ pEnv,
-                     int fCheckResult, OutputCallback callback, PVOID pData);
+                     BOOL fCheckResult, OutputCallback callback, PVOID pData);
 /* As InvokeSubProgram, and hands the child's termination and exit codes to
    the caller (both 0 when it was not started). */
 int InvokeSubProgramWithResults(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszArgs, PCSZ pEnv,
-                                int fCheckResult, OutputCallback callback, PVOID pData,
+                                BOOL fCheckResult, OutputCallback callback, PVOID pData,
                                 PRESULTCODES pResults);
+
+/* Reads the next line of a child's output into buffer (size bytes), logs
+   it, and strips leading and trailing line ends; NULL at the end of the
+   stream. A line longer than the buffer comes in pieces. */
 PSZ ReadStreamLine(PSZ buffer, int size, FILE *stream);
+
+/* The monitor thread (its argument a PMONITORINFO): waits for the child,
+   stores its codes, then restores the standard handles and closes the
+   pipe's write end, so that the reader sees the end of the stream only
+   after the codes are there. */
 void APIENTRY ProcMonThread(ULONG_PTR pMonitorInfo);
+
+/* Makes the start and the ending of children safe from three threads (the
+   run thread, a monitor thread and the main thread after a signal); called
+   once, before any thread but the first runs. */
+void InitChildRunner(void);
 
 /* After a signal: lets no other child start, ends the process tree of the
    install program if it runs and that of the capturing run in progress,

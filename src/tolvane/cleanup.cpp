@@ -4,12 +4,12 @@
 
 #include <os2.h>
 
+#include "common/exit_status.h"
+#include "common/globals.h"
+#include "common/messages.h"
 #include "drvutils/temp_names.h"
 #include "drvutils/zapdir.h"
 #include "resource_ids.h"
-#include "tolvane/exit_status.h"
-#include "tolvane/globals.h"
-#include "tolvane/messages.h"
 
 static HMTX hmtxCleanUp;
 

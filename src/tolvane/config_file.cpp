@@ -4,12 +4,10 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "common/globals.h"
+#include "common/messages.h"
 #include "resource_ids.h"
 #include "tolvane/child_runner.h"
-#include "tolvane/globals.h"
-#include "tolvane/messages.h"
-
-#define LINEBUFSIZE 260
 
 typedef enum {
     KEY_RUNPROGRAM,

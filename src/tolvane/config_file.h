@@ -21,6 +21,12 @@ typedef struct _CONFIGINFO {
     USHORT cbUnzipFiles;
 } CONFIGINFO, *PCONFIGINFO;
 
+/* An OutputCallback (pConfigInfo a PCONFIGINFO): reads the configuration
+   as the unzip program prints it, skipping blank lines and ";" comments,
+   and fills the fields that its lines name, each buffer cut at its size.
+   Returns 1 when RUNPROGRAM was found and UNZIPFILES names only members;
+   0 with the bad-configuration message otherwise. When the unzip program
+   failed, the runner's verdict stands (ChildHasFailed). */
 int ReadConfigFile(HWND hwnd, FILE *stream, PSZ pszMessage, ULONG cbMessage,
                    PRESULTCODES pResults, PVOID pConfigInfo);
 

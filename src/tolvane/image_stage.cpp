@@ -4,10 +4,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "common/globals.h"
+#include "common/messages.h"
 #include "drvutils/temp_names.h"
 #include "resource_ids.h"
-#include "tolvane/globals.h"
-#include "tolvane/messages.h"
 
 #define MZ_HEADER_SIZE 64
 #define NEW_HEADER_SIZE 196

@@ -7,11 +7,12 @@
  */
 #include <os2.h>
 
+#include "common/exit_status.h"
+#include "common/globals.h"
+#include "common/messages.h"
 #include "resource_ids.h"
+#include "tolvane/child_runner.h"
 #include "tolvane/cleanup.h"
-#include "tolvane/exit_status.h"
-#include "tolvane/globals.h"
-#include "tolvane/messages.h"
 #include "tolvane/options.h"
 #include "tolvane/run_thread.h"
 #include "tolvane/termination.h"
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
     }
 
     InitLog();
+    InitChildRunner();
     InitCleanUp();
     onexit(CleanUp);
     InstallTerminationHandlers();

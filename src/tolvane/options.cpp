@@ -6,9 +6,9 @@
 
 #include <os2.h>
 
+#include "common/globals.h"
+#include "common/messages.h"
 #include "resource_ids.h"
-#include "tolvane/globals.h"
-#include "tolvane/messages.h"
 #include "tolvane/windows.h"
 
 #define END_OF_OPTIONS "--"

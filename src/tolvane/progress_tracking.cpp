@@ -3,14 +3,15 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "common/constants.h"
+#include "common/exit_status.h"
+#include "common/guarded_value.h"
+#include "common/messages.h"
 #include "progress/progress_dialog.h"
 #include "resource_ids.h"
 #include "tolvane/child_runner.h"
-#include "tolvane/exit_status.h"
-#include "tolvane/messages.h"
 #include "tolvane/windows.h"
 
-#define LINEBUFSIZE 260
 #define PERCENT_DONE 100
 
 /* The dialog copies the flag's address and the mutex when it is created
@@ -36,12 +37,7 @@ static HMTX CancelMutex(void)
    holding it too; without a mutex there is no dialog to write it. */
 static ULONG CancelConfirmed(HMTX hmtx)
 {
-    if (hmtx == NULLHANDLE)
-        return fCancel;
-    DosRequestMutexSem(hmtx, SEM_INDEFINITE_WAIT);
-    ULONG fConfirmed = fCancel;
-    DosReleaseMutexSem(hmtx);
-    return fConfirmed;
+    return ReadGuarded(hmtx, &fCancel);
 }
 
 /* Ends the unzip program with everything it started, once. */

@@ -10,16 +10,16 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "drvutils/temp_directory.h"
+#include "common/exit_status.h"
+#include "common/globals.h"
+#include "common/messages.h"
+#include "drvsdlg/working_dir_placement.h"
 #include "envutils/envutils.h"
 #include "resource_ids.h"
 #include "tolvane/child_runner.h"
 #include "tolvane/cleanup.h"
 #include "tolvane/config_file.h"
-#include "tolvane/exit_status.h"
-#include "tolvane/globals.h"
 #include "tolvane/image_stage.h"
-#include "tolvane/messages.h"
 #include "tolvane/progress_tracking.h"
 #include "tolvane/unzip_commands.h"
 #include "tolvane/windows.h"

@@ -31,34 +31,24 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include "common/globals.h"
+#include "common/termination_state.h"
 #include "tolvane/child_runner.h"
 #include "tolvane/cleanup.h"
-#include "tolvane/globals.h"
 #include "tolvane/windows.h"
 
 #define WATCHER_STACK 4096
 
 static HFILE hfWakeRead = (HFILE)-1;
 static HFILE hfWakeWrite = (HFILE)-1;
-static int fTerminating;
 static int fSignalled;
-/* The main thread's own substitution window for the clean-up's messages. */
-static HWND hwndEndingSubStr;
-static TID tidMain;
-
-static TID CurrentThread(void)
-{
-    PTIB ptib;
-    PPIB ppib;
-    DosGetInfoBlocks(&ptib, &ppib);
-    return ptib->tib_ptib2->tib2_ultid;
-}
 
 void handler(int signalNumber)
 {
     (void)signalNumber;
     /* Two signals may arrive on two threads at once: one wakes the
-       watcher. */
+       watcher. A handler may take no semaphore (the thread it interrupts
+       may hold it), so this one flag is an atomic exchange, not a mutex. */
     if (__atomic_exchange_n(&fSignalled, 1, __ATOMIC_SEQ_CST))
         return;
     ULONG written;
@@ -68,7 +58,7 @@ void handler(int signalNumber)
 void InstallTerminationHandlers(void)
 {
     static const int endingSignals[] = {SIGTERM, SIGABRT, SIGINT, SIGHUP, SIGQUIT};
-    tidMain = CurrentThread();
+    NoteMainThread();
     DosCreatePipe(&hfWakeRead, &hfWakeWrite, 16);
     for (size_t i = 0; i < sizeof(endingSignals) / sizeof(endingSignals[0]); i++)
         signal(endingSignals[i], handler);
@@ -90,21 +80,10 @@ void WatchForTermination(HWND hwndMain)
                     WATCHER_STACK);
 }
 
-BOOL SilencedByTermination(void)
-{
-    return __atomic_load_n(&fTerminating, __ATOMIC_SEQ_CST) && CurrentThread() != tidMain;
-}
-
-HWND SubstitutionWindowAfterSignal(void)
-{
-    return CurrentThread() == tidMain ? hwndEndingSubStr : NULLHANDLE;
-}
-
 void EndAfterSignal(void)
 {
-    __atomic_store_n(&fTerminating, 1, __ATOMIC_SEQ_CST);
-    hwndEndingSubStr = WinCreateWindow(HWND_OBJECT, RUN_THREAD_WINDOW_CLASS, "", 0, 0, 0, 0, 0,
-                                       HWND_OBJECT, HWND_TOP, 0, NULL, NULL);
+    EnterTermination(WinCreateWindow(HWND_OBJECT, RUN_THREAD_WINDOW_CLASS, "", 0, 0, 0, 0, 0,
+                                     HWND_OBJECT, HWND_TOP, 0, NULL, NULL));
     EndChildPrograms();
     CleanUp();
     _Exit(TERMINATION_EXIT_STATUS);

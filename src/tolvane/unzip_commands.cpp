@@ -4,12 +4,12 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "common/globals.h"
+#include "common/messages.h"
+#include "envutils/envutils.h"
 #include "resource_ids.h"
 #include "tolvane/child_runner.h"
-#include "tolvane/globals.h"
-#include "tolvane/messages.h"
 
-#define LINEBUFSIZE 260
 /* Every character of a path may need a backslash before it, plus quotes. */
 #define QUOTEDPATHSIZE (2 * PATHBUFSIZE + 4)
 
@@ -19,7 +19,7 @@ const char *const unzipFmtStr[2][3] = {
 };
 
 /* Variables that Info-ZIP UnZip reads for default options. */
-static const char *const unzipOptionVariables[] = {"UNZIP", "UNZIPOPT", "ZIPINFO", "ZIPINFOOPT"};
+static const PCSZ unzipOptionVariables[] = {"UNZIP", "UNZIPOPT", "ZIPINFO", "ZIPINFOOPT"};
 
 /* Writes path as one word of an argument string, split as the C runtime
    splits it: blanks separate, double quotes group, and backslashes count
@@ -73,17 +73,6 @@ int FormatUnzipCommand(PSZ buffer, ULONG cbBuffer, int kind, int operation, PCSZ
     return 0;
 }
 
-static int IsUnzipOptionVariable(PCSZ entry)
-{
-    size_t nameLength = strcspn(entry, "=");
-    for (size_t i = 0; i < sizeof(unzipOptionVariables) / sizeof(unzipOptionVariables[0]); i++) {
-        if (strlen(unzipOptionVariables[i]) == nameLength &&
-            strncmp(entry, unzipOptionVariables[i], nameLength) == 0)
-            return 1;
-    }
-    return 0;
-}
-
 PCSZ UnzipEnvironment(void)
 {
     /* The process environment does not change while the installer runs:
@@ -99,26 +88,14 @@ PCSZ UnzipEnvironment(void)
     if (process == NULL)
         return NULL;
 
-    size_t size = 1;
-    for (PCSZ entry = process; *entry != '\0'; entry += strlen(entry) + 1)
-        size += strlen(entry) + 1;
-    block = (PSZ)malloc(size);
+    block = CopyEnvironmentWithout(process, unzipOptionVariables,
+                                   sizeof(unzipOptionVariables) / sizeof(unzipOptionVariables[0]));
     if (block == NULL) {
         /* Without a block of their own the runs inherit the environment
            as it is, which only matters when those variables are set. */
         Log("Error: no memory for the environment of the unzip program\n");
         return NULL;
     }
-
-    PSZ next = block;
-    for (PCSZ entry = process; *entry != '\0'; entry += strlen(entry) + 1) {
-        if (IsUnzipOptionVariable(entry))
-            continue;
-        size_t length = strlen(entry) + 1;
-        memcpy(next, entry, length);
-        next += length;
-    }
-    *next = '\0';
     return block;
 }
 

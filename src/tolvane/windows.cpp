@@ -1,8 +1,9 @@
 #include "tolvane/windows.h"
+#include "common/center_window.h"
 
+#include "common/globals.h"
+#include "common/messages.h"
 #include "progress/progress_dialog.h"
-#include "tolvane/globals.h"
-#include "tolvane/messages.h"
 #include "tolvane/termination.h"
 
 MRESULT EXPENTRY fnwpMainWindow(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)

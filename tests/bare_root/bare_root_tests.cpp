@@ -11,6 +11,7 @@
 #include "support/installer_process.h"
 #include "support/scratch_directory.h"
 #include "support/unzip_fixtures.h"
+#include "support/x_screen.h"
 #include "x_client.h"
 #include "xvfb_server.h"
 
@@ -98,12 +99,11 @@ TEST_F(BareRootTest, AskedForRealWindowsWithoutLibX11ASetupFileSaysWhyAndEndsWit
 
 TEST_F(BareRootTest, WithOnlyLibX11AndLibXextAddedASetupFileShowsARealWindow)
 {
-    XvfbServer server;
-    if (!server.running())
-        GTEST_SKIP() << "no X server for the bare root's window: " << server.failure();
-    XClient client(server.display());
-    if (!client.makesInput())
-        GTEST_SKIP() << "the X server takes no made-up input (XTest): " << client.failure();
+    XScreen screen(XScreen::MadeUpInput);
+    if (!screen.missing().empty())
+        GTEST_SKIP() << screen.missing();
+    XvfbServer &server = screen.server();
+    XClient &client = screen.client();
     for (const char *library : {"/lib/x86_64-linux-gnu/libX11.so.6", "/lib/x86_64-linux-gnu/libXext.so.6"})
         root_->addLibraryWithDependencies(library);
     // libX11's package depends on its locale data; without it Xlib supports

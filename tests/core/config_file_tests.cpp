@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/globals.h"
 #include "support/captured_log.h"
 #include "support/case_names.h"
 #include "support/host_drive_path.h"
@@ -14,7 +15,6 @@
 #include "support/unzip_fixtures.h"
 #include "tolvane/child_runner.h"
 #include "tolvane/config_file.h"
-#include "tolvane/globals.h"
 #include "tolvane/unzip_commands.h"
 
 namespace tolvane::test {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/globals.h"
 #include "support/captured_log.h"
 #include "support/case_names.h"
 #include "support/environment_override.h"
@@ -17,7 +18,6 @@
 #include "support/substitution_window.h"
 #include "support/unzip_fixtures.h"
 #include "tolvane/child_runner.h"
-#include "tolvane/globals.h"
 #include "tolvane/image_stage.h"
 #include "tolvane/unzip_commands.h"
 

@@ -11,12 +11,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "common/globals.h"
+#include "common/messages.h"
 #include "resource_ids.h"
 #include "support/captured_log.h"
 #include "support/message_box_capture.h"
 #include "support/substitution_window.h"
-#include "tolvane/globals.h"
-#include "tolvane/messages.h"
 
 namespace tolvane::test {
 namespace {

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/globals.h"
+#include "resource_ids.h"
 #include "support/captured_log.h"
 #include "support/host_drive_path.h"
 #include "support/message_box_capture.h"
@@ -19,9 +21,7 @@
 #include "support/simulated_drives.h"
 #include "support/substitution_window.h"
 #include "support/unzip_fixtures.h"
-#include "resource_ids.h"
 #include "tolvane/child_runner.h"
-#include "tolvane/globals.h"
 #include "tolvane/progress_tracking.h"
 #include "tolvane/unzip_commands.h"
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/globals.h"
 #include "support/captured_log.h"
 #include "support/case_names.h"
 #include "support/host_drive_path.h"
@@ -19,7 +20,6 @@
 #include "support/substitution_window.h"
 #include "support/unzip_fixtures.h"
 #include "tolvane/child_runner.h"
-#include "tolvane/globals.h"
 #include "tolvane/unzip_commands.h"
 
 namespace tolvane::test {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "common/globals.h"
 #include "drvsdlg/drive_list_items.h"
 #include "support/case_names.h"
 #include "support/substitution_window.h"
-#include "tolvane/globals.h"
 
 using namespace tolvane::test;
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <thread>
 
+#include "common/center_window.h"
+#include "common/globals.h"
 #include "failing_allocation.h"
 #include "progress/progress_dialog.h"
 #include "resource_ids.h"
@@ -14,7 +16,6 @@
 #include "support/scratch_directory.h"
 #include "support/screenshot_image.h"
 #include "support/substitution_window.h"
-#include "tolvane/globals.h"
 #include "tolvane/progress_tracking.h"
 #include "tolvane/windows.h"
 

@@ -1,11 +1,11 @@
 #include "select_drive_probe.h"
 
+#include "common/globals.h"
 #include "drvsdlg/drive_dialog.h"
 #include "drvsdlg/drive_list_items.h"
 #include "failing_allocation.h"
 #include "resource_ids.h"
 #include "support/automation_script.h"
-#include "tolvane/globals.h"
 
 namespace tolvane::test {
 

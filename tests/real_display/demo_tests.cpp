@@ -9,6 +9,7 @@
 #include "picture.h"
 #include "support/installer_process.h"
 #include "support/scratch_directory.h"
+#include "support/x_screen.h"
 #include "x_client.h"
 #include "x_desktop.h"
 #include "xvfb_server.h"
@@ -44,12 +45,11 @@ TEST(RealDisplay, TheDemoShowsItsProgressDialogOnTheXScreen)
 {
     if (const std::string missing = missingForScreenCapture(); !missing.empty())
         GTEST_SKIP() << missing;
-    XvfbServer server;
-    if (!server.running())
-        GTEST_SKIP() << "no X server for the real-display test: " << server.failure();
-    XClient client(server.display());
-    if (!client.connected())
-        GTEST_SKIP() << "no connection to the X server: " << client.failure();
+    XScreen screen(XScreen::Connection);
+    if (!screen.missing().empty())
+        GTEST_SKIP() << screen.missing();
+    XvfbServer &server = screen.server();
+    XClient &client = screen.client();
 
     ScratchDirectory scratch;
     const std::string headlessPath = scratch.path("headless.png");

@@ -13,6 +13,7 @@
 #include "support/installer_process.h"
 #include "support/simulated_drives.h"
 #include "support/unzip_fixtures.h"
+#include "support/x_screen.h"
 #include "x_client.h"
 #include "x_desktop.h"
 #include "xvfb_server.h"
@@ -33,12 +34,11 @@ TEST(RealDisplay, TheDriveDialogLooksAsHeadlessAndTheDriveChosenThereIsUsed)
 {
     if (const std::string missing = missingForScreenCapture(); !missing.empty())
         GTEST_SKIP() << missing;
-    XvfbServer server;
-    if (!server.running())
-        GTEST_SKIP() << "no X server for the real-display test: " << server.failure();
-    XClient client(server.display());
-    if (!client.makesInput())
-        GTEST_SKIP() << "the X server takes no made-up input (XTest): " << client.failure();
+    XScreen screen(XScreen::MadeUpInput);
+    if (!screen.missing().empty())
+        GTEST_SKIP() << screen.missing();
+    XvfbServer &server = screen.server();
+    XClient &client = screen.client();
 
     SimulatedDrives drives({{'C', ""}, {'D', ""}});
     const std::string archive = drives.outside("product.zip");

@@ -35,6 +35,18 @@ void writeProgram(const std::string &path)
     chmod(path.c_str(), 0755);
 }
 
+// A product folder "product" in scratch with an executable install.sh, and
+// the folder below it that a test fills further ("" for none); returns the
+// product's path.
+std::string makeProductWithInstallProgram(const ScratchDirectory &scratch,
+                                          const std::string &subfolder = "")
+{
+    const std::string product = scratch.path("product");
+    makeHostDirectories(subfolder.empty() ? product : product + "/" + subfolder);
+    writeProgram(product + "/install.sh");
+    return product;
+}
+
 struct Refusal {
     const char *name;
     const char *config;        // TOLVANE.CFG of the product, "" for none
@@ -51,9 +63,7 @@ TEST_P(PackerRefusal, RefusesWithAClearMessageAndWritesNothing)
 {
     const Refusal &refusal = GetParam();
     ScratchDirectory scratch;
-    const std::string product = scratch.path("product");
-    makeHostDirectories(product);
-    writeProgram(product + "/install.sh");
+    const std::string product = makeProductWithInstallProgram(scratch);
     chmod((product + "/install.sh").c_str(), refusal.installMode);
     if (*refusal.otherFile)
         writeProgram(product + "/" + refusal.otherFile);
@@ -114,9 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Packer, WarnsAboutFilesThatTheDefaultSelectionLeavesOut)
 {
     ScratchDirectory scratch;
-    const std::string product = scratch.path("product");
-    makeHostDirectories(product + "/bin");
-    writeProgram(product + "/install.sh");
+    const std::string product = makeProductWithInstallProgram(scratch, "bin");
     writeProgram(product + "/bin/tool");
     writeHostFile(product + "/README", "x\n");
     writeHostFile(product + "/TOLVANE.CFG", "RUNPROGRAM=install.sh\n");
@@ -132,8 +140,7 @@ TEST(Packer, WarnsAboutFilesThatTheDefaultSelectionLeavesOut)
 TEST(Packer, TakesRelativePaths)
 {
     ScratchDirectory scratch;
-    makeHostDirectories(scratch.path("product"));
-    writeProgram(scratch.path("product/install.sh"));
+    makeProductWithInstallProgram(scratch);
 
     EXPECT_EQ(runHostProgram({"/bin/sh", "-c",
                               "cd '" + scratch.path() + "' && " + TOLVANE_BIN_DIR +
@@ -147,9 +154,7 @@ TEST(Packer, AWriteErrorSaysWhy)
     if (runHostProgram({"/usr/bin/unshare", "-m", "/bin/true"}) != 0)
         GTEST_SKIP() << "no private mount namespace here";
     ScratchDirectory scratch;
-    const std::string product = scratch.path("product");
-    makeHostDirectories(product);
-    writeProgram(product + "/install.sh");
+    const std::string product = makeProductWithInstallProgram(scratch);
     const std::string full = scratch.path("full");
     makeHostDirectories(full);
 
@@ -165,9 +170,7 @@ TEST(Packer, AWriteErrorSaysWhy)
 TEST(Packer, StoresSymbolicLinksAsLinksAndReportsADanglingOne)
 {
     ScratchDirectory scratch;
-    const std::string product = scratch.path("product");
-    makeHostDirectories(product + "/lib");
-    writeProgram(product + "/install.sh");
+    const std::string product = makeProductWithInstallProgram(scratch, "lib");
     writeHostFile(product + "/lib/libreal.so.1", "library\n");
     ASSERT_EQ(symlink("libreal.so.1", (product + "/lib/libreal.so").c_str()), 0);
     ASSERT_EQ(symlink("lib", (product + "/libraries").c_str()), 0);
@@ -205,9 +208,7 @@ TEST_P(PackerCompression, UsesTheMethodAndLevelAsked)
 {
     const CompressionCase &compression = GetParam();
     ScratchDirectory scratch;
-    const std::string product = scratch.path("product");
-    makeHostDirectories(product);
-    writeProgram(product + "/install.sh");
+    const std::string product = makeProductWithInstallProgram(scratch);
     std::string text;
     for (int line = 0; line < 2000; line++)
         text += "line " + std::to_string(line * 7919 % 1000) + " of a text that compresses\n";

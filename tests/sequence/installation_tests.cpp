@@ -62,10 +62,7 @@ TEST_F(Installation, TooFewFileHandlesAreReportedAsSuch)
 {
     buildProduct(productConfig());
     const std::string setupPath = drives.outside("setup.exe");
-    writeSelfExtractingFile(setupPath,
-                            dress::dressProgramFile(installerProgram(),
-                                                    {"TOLVANE", dress::ModuleForm::LxNonResidentNames, ""}),
-                            dressedUnzip(dress::ModuleForm::LxNonResidentNames).bytes, archivePath);
+    writeSetupFile(setupPath);
     // With 8 handles the copy of the unzip program could not be made (once
     // "Insufficient disk space"), with 7 the installer's own file could not
     // be opened (once "File ... not found").

@@ -17,10 +17,7 @@ TEST_F(Installation, SigintWhileTheDriveDialogIsUpRemovesTheUnzipCopy)
 {
     buildProduct(productConfig());
     const std::string setupPath = drives.outside("setup.exe");
-    writeSelfExtractingFile(setupPath,
-                            dress::dressProgramFile(installerProgram(),
-                                                    {"TOLVANE", dress::ModuleForm::LxNonResidentNames, ""}),
-                            dressedUnzip(dress::ModuleForm::LxNonResidentNames).bytes, archivePath);
+    writeSetupFile(setupPath);
     const std::string ready = drives.outside("dialog-up.png");
     InstallerProcess installer(
         {installerProgram(), "/P"},

@@ -4,7 +4,7 @@
 
 #include <os2.h>
 
-#include "tolvane/globals.h"
+#include "common/globals.h"
 
 namespace tolvane::test {
 

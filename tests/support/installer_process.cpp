@@ -1,5 +1,7 @@
 #include "support/installer_process.h"
 
+#include "support/child_command.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -10,53 +12,7 @@
 #include <thread>
 #include <unistd.h>
 
-extern char **environ;
-
 namespace tolvane::test {
-
-namespace {
-
-bool inheritedFromTest(const std::string &entry)
-{
-    static const char *const dropped[] = {"OS2_", "TMP=", "TEMP=", "UNZIP", "ZIPINFO"};
-    for (const char *prefix : dropped)
-        if (entry.compare(0, std::strlen(prefix), prefix) == 0)
-            return false;
-    return true;
-}
-
-std::string nameOf(const std::string &entry)
-{
-    return entry.substr(0, entry.find('='));
-}
-
-std::vector<std::string> childEnvironment(const std::vector<std::string> &additions)
-{
-    std::vector<std::string> entries;
-    for (char **entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        if (!inheritedFromTest(text))
-            continue;
-        bool replaced = false;
-        for (const std::string &addition : additions)
-            replaced = replaced || nameOf(addition) == nameOf(text);
-        if (!replaced)
-            entries.push_back(text);
-    }
-    entries.insert(entries.end(), additions.begin(), additions.end());
-    return entries;
-}
-
-std::vector<char *> pointersTo(std::vector<std::string> &texts)
-{
-    std::vector<char *> pointers;
-    for (std::string &text : texts)
-        pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-} // namespace
 
 std::string installerProgram()
 {
@@ -76,10 +32,7 @@ std::string buildTree()
 InstallerProcess::InstallerProcess(const std::vector<std::string> &command,
                                    const std::vector<std::string> &environment)
 {
-    std::vector<std::string> arguments(command);
-    std::vector<std::string> entries = childEnvironment(environment);
-    std::vector<char *> argv = pointersTo(arguments);
-    std::vector<char *> envp = pointersTo(entries);
+    ChildCommand child(command, environment);
     const std::string outputPath = outputDirectory_.path("stdout");
     const std::string errorPath = outputDirectory_.path("stderr");
 
@@ -91,10 +44,7 @@ InstallerProcess::InstallerProcess(const std::vector<std::string> &command,
         const int error = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(output, 1);
         dup2(error, 2);
-        /* execvpe, not execve: a self-extracting file is a shell script for
-           the kernel's purposes and needs the ENOEXEC fallback to sh. */
-        execvpe(argv[0], argv.data(), envp.data());
-        _exit(127);
+        child.exec();
     }
 }
 

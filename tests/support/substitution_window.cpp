@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "tolvane/globals.h"
+#include "common/globals.h"
 #include "tolvane/windows.h"
 
 namespace tolvane::test {

@@ -1,5 +1,7 @@
 #include "terminal/pty_session.h"
 
+#include "support/child_command.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -10,59 +12,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
-
 namespace tolvane::test {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool passedOn(const std::string &entry)
-{
-    static const char *const dropped[] = {"OS2_", "TMP=", "TEMP=", "UNZIP", "ZIPINFO",
-                                          "DISPLAY=", "WAYLAND_DISPLAY="};
-    for (const char *prefix : dropped)
-        if (entry.compare(0, std::strlen(prefix), prefix) == 0)
-            return false;
-    return true;
-}
-
-std::vector<std::string> sessionEnvironment(const std::vector<std::string> &additions)
-{
-    std::vector<std::string> entries;
-    for (char **entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        const std::string name = text.substr(0, text.find('='));
-        bool replaced = false;
-        for (const std::string &addition : additions)
-            replaced = replaced || addition.substr(0, addition.find('=')) == name;
-        if (passedOn(text) && !replaced && name != "TERM")
-            entries.push_back(text);
-    }
-    entries.push_back("TERM=xterm");
-    entries.insert(entries.end(), additions.begin(), additions.end());
-    return entries;
-}
-
-std::vector<char *> pointersTo(std::vector<std::string> &texts)
-{
-    std::vector<char *> pointers;
-    for (std::string &text : texts)
-        pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 } // namespace
 
 PtySession::PtySession(const std::vector<std::string> &command,
                        const std::vector<std::string> &environment)
 {
-    std::vector<std::string> arguments(command);
-    std::vector<std::string> entries = sessionEnvironment(environment);
-    std::vector<char *> argv = pointersTo(arguments);
-    std::vector<char *> envp = pointersTo(entries);
+    // A terminal of its own: no display to open, and a terminal type that
+    // every terminal program knows.
+    std::vector<std::string> additions{"TERM=xterm"};
+    additions.insert(additions.end(), environment.begin(), environment.end());
+    ChildCommand child(command, additions, {"DISPLAY=", "WAYLAND_DISPLAY="});
     winsize size{};
     size.ws_row = 24;
     size.ws_col = 100;
@@ -73,8 +38,7 @@ PtySession::PtySession(const std::vector<std::string> &command,
         // As a shell starts a program: every signal at its default.
         for (int signalNumber : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP})
             signal(signalNumber, SIG_DFL);
-        execvpe(argv[0], argv.data(), envp.data());
-        _exit(127);
+        child.exec();
     }
 }
 
@@ -157,6 +121,11 @@ bool sameModes(const termios &a, const termios &b)
 {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+bool closedWithModes(PtySession &session, const termios &before)
+{
+    return session.waitUntilClosed() && sameModes(before, session.modes());
 }
 
 } // namespace tolvane::test

@@ -52,4 +52,8 @@ private:
 // them.
 bool sameModes(const termios &a, const termios &b);
 
+// Whether the session's terminal, once every process on it has closed it,
+// has the modes it had before.
+bool closedWithModes(PtySession &session, const termios &before);
+
 } // namespace tolvane::test

@@ -60,8 +60,7 @@ TEST_F(TerminalInstallation, ADriveLetterAndEnterInstallOnThatDrive)
     user.type("\r");
     EXPECT_EQ(user.waitForExit(), 0) << user.shown();
     EXPECT_NE(readReport().find("cwd=" + drives.root('D')), std::string::npos) << readReport();
-    ASSERT_TRUE(user.waitUntilClosed());
-    EXPECT_TRUE(sameModes(before, user.modes()));
+    ASSERT_TRUE(closedWithModes(user, before)) << "the terminal is left as it was";
     expectNothingLeft();
 }
 
@@ -132,8 +131,7 @@ TEST_F(TerminalInstallation, CtrlCDuringTheExtractionCleansUpAndRestoresTheTermi
     ASSERT_TRUE(waitForKeysMode(user, before)) << user.shown();
     user.type("\x03");
     EXPECT_EQ(user.waitForExit(), 255) << user.shown();
-    ASSERT_TRUE(user.waitUntilClosed());
-    EXPECT_TRUE(sameModes(before, user.modes()));
+    ASSERT_TRUE(closedWithModes(user, before)) << "the terminal is left as it was";
     EXPECT_GT(user.shown().rfind("\x1b[?25h"), user.shown().rfind("\x1b[?25l"))
         << "the cursor is shown again";
     expectNothingLeft();
@@ -147,8 +145,7 @@ TEST_F(TerminalInstallation, ATerminationOfTheWholeProcessGroupLeavesTheTerminal
     ASSERT_TRUE(waitForKeysMode(user, before)) << user.shown();
     kill(-user.pid(), SIGTERM);
     EXPECT_EQ(user.waitForExit(), 255) << user.shown();
-    ASSERT_TRUE(user.waitUntilClosed());
-    EXPECT_TRUE(sameModes(before, user.modes()));
+    ASSERT_TRUE(closedWithModes(user, before)) << "the terminal is left as it was";
     expectNothingLeft();
 }
 
@@ -160,8 +157,7 @@ TEST_F(TerminalInstallation, AProgramKilledOutrightStillLeavesTheTerminalAsItWas
     ASSERT_TRUE(waitForKeysMode(user, before)) << user.shown();
     kill(user.pid(), SIGKILL);
     EXPECT_EQ(user.waitForExit(), 128 + SIGKILL);
-    ASSERT_TRUE(user.waitUntilClosed());
-    EXPECT_TRUE(sameModes(before, user.modes()));
+    ASSERT_TRUE(closedWithModes(user, before)) << "the terminal is left as it was";
 }
 
 // Started as a service or a pipeline starts it: no controlling terminal,

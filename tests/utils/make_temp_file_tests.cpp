@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "common/globals.h"
 #include "drvutils/temp_names.h"
 #include "support/captured_log.h"
 #include "support/case_names.h"
@@ -14,7 +15,6 @@
 #include "support/placeholders.h"
 #include "support/seeded_names.h"
 #include "support/simulated_drives.h"
-#include "tolvane/globals.h"
 
 using tolvane::test::CapturedLog;
 using tolvane::test::EnvironmentOverride;
@@ -167,13 +167,20 @@ TEST_P(MakeTempFilePlaces, takeTheFirstPlaceThatHoldsTheFileAtItsFullSize)
 INSTANTIATE_TEST_SUITE_P(Table, MakeTempFilePlaces, ::testing::ValuesIn(places),
                          tolvane::test::NameFromBehaviour());
 
-TEST(MakeTempFileNowhere, showsInsufficientDiskSpaceAndGivesNoFile)
-{
-    EnvironmentOverride headless("OS2_DISPLAY", std::string("headless"));
-    MessageBoxCapture messageBoxes;
-    const std::string savedTitle = title;
-    snprintf(title, sizeof title, "Product Setup");
+// No place takes the file: the user is told, in a message box titled with
+// the product's title.
+class MakeTempFileNowhere : public ::testing::Test {
+protected:
+    MakeTempFileNowhere() : savedTitle(title) { snprintf(title, sizeof title, "Product Setup"); }
+    ~MakeTempFileNowhere() override { snprintf(title, sizeof title, "%s", savedTitle.c_str()); }
 
+    EnvironmentOverride headless{"OS2_DISPLAY", std::string("headless")};
+    MessageBoxCapture messageBoxes;
+    const std::string savedTitle;
+};
+
+TEST_F(MakeTempFileNowhere, showsInsufficientDiskSpaceAndGivesNoFile)
+{
     const Placed placed = makeTempFileIn(
         {{{'C', "fs=HPFS,readonly"}, {'D', "fs=FAT,removable,notready"}}, "D:\\", std::nullopt, {}, "C:\\"});
 
@@ -189,18 +196,12 @@ TEST(MakeTempFileNowhere, showsInsufficientDiskSpaceAndGivesNoFile)
                                        "Unable to create file TEMP{suffix}:\nError 5 from DosOpen\n\n",
                                        "{suffix}", kAnyTempSuffix))
         << placed.log;
-    snprintf(title, sizeof title, "%s", savedTitle.c_str());
 }
 
 // Names that run out mean that somebody takes every name drawn: no other
 // place, and least of all the current directory, is tried after them.
-TEST(MakeTempFileNowhere, namesThatRunOutEndTheSearchWithInsufficientDiskSpace)
+TEST_F(MakeTempFileNowhere, namesThatRunOutEndTheSearchWithInsufficientDiskSpace)
 {
-    EnvironmentOverride headless("OS2_DISPLAY", std::string("headless"));
-    MessageBoxCapture messageBoxes;
-    const std::string savedTitle = title;
-    snprintf(title, sizeof title, "Product Setup");
-
     const Placed placed = makeTempFileIn(
         {{{'C', "fs=HPFS"}, {'D', "fs=HPFS"}}, "D:\\TMPDIR", std::nullopt, {"D:\\TMPDIR", "C:\\WORK"}, "C:\\WORK"},
         99);
@@ -210,7 +211,6 @@ TEST(MakeTempFileNowhere, namesThatRunOutEndTheSearchWithInsufficientDiskSpace)
     EXPECT_EQ(messageBoxes.text(), "Product Setup: Insufficient disk space\n");
     EXPECT_EQ(placed.log, "Unable to find temp file name: Possible temp names exausted\n")
         << "neither C: nor the current directory is tried";
-    snprintf(title, sizeof title, "%s", savedTitle.c_str());
 }
 
 } // namespace

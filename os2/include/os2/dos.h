@@ -155,21 +155,6 @@ APIRET APIENTRY DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, P
 APIRET APIENTRY DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilenames);
 APIRET APIENTRY DosFindClose(HDIR hDir);
 
-/* Not OS/2 calls: the entries of an open search's directory, named by
-   their names alone and reached through the directory that the search
-   opened and listed. They do what DosFindFirst (listing every entry),
-   DosDelete, DosDeleteDir and DosSetPathInfo's attribute change do with the
-   joined path, which a removal of a whole tree cannot use on Linux: the
-   joined path outgrows CCHMAXPATH in a deep tree, a host name may hold a
-   backslash, and a directory found again by its path may meanwhile be a
-   symbolic link to somewhere else. A search of one exact name has no
-   directory: these calls refuse it with ERROR_INVALID_HANDLE. */
-APIRET APIENTRY Os2FindFirstIn(HDIR hdirParent, PCSZ pszDirName, PHDIR phdir, ULONG flAttribute,
-                               PVOID pfindbuf, ULONG cbBuf, PULONG pcFileNames, ULONG ulInfoLevel);
-APIRET APIENTRY Os2DeleteIn(HDIR hdir, PCSZ pszName);
-APIRET APIENTRY Os2DeleteDirIn(HDIR hdir, PCSZ pszName);
-APIRET APIENTRY Os2SetAttributesIn(HDIR hdir, PCSZ pszName, ULONG flAttribute);
-
 /* Handles and pipes. A target of 0xFFFFFFFF asks for a new handle. */
 #define HF_NEWHANDLE ((HFILE)0xFFFFFFFF)
 APIRET APIENTRY DosDupHandle(HFILE hFile, PHFILE pHfile);
@@ -258,12 +243,6 @@ APIRET APIENTRY DosWaitChild(ULONG action, ULONG option, PRESULTCODES pres, PPID
 #define DKP_PROCESSTREE 0
 #define DKP_PROCESS 1
 APIRET APIENTRY DosKillProcess(ULONG action, PID pid);
-
-/* Not an OS/2 call: the process id of a child that a DosExecPgm with
-   EXEC_SYNC, on any thread, is waiting for, or 0 when there is none. It is
-   what a program that must end such a child from another thread would
-   otherwise look up among its children with DosQuerySysState. */
-PID APIENTRY Os2QuerySynchronousChild(void);
 
 /* Process and thread information. */
 typedef struct _PIB {

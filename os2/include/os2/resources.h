@@ -1,7 +1,8 @@
 /*
  * Resources of a module: the string table, dialog templates and pointers
  * (icons) that a program carries. A program registers them for its own
- * module once at start-up; WinLoadString, WinLoadDlg, WinDlgBox and
+ * module once at start-up (Os2RegisterProgramResources, os2/extensions.h);
+ * WinLoadString, WinLoadDlg, WinDlgBox and
  * WinLoadPointer then find them by module handle and id.
  */
 #ifndef OS2_RESOURCES_H
@@ -70,10 +71,6 @@ typedef struct _MODULERESOURCES {
        desktop; 0: none. */
     ULONG idIcon;
 } MODULERESOURCES;
-
-/* Registers the resources of the running program's own module (the module
-   DosGetInfoBlocks reports). Safe to call from a static initialiser. */
-BOOL APIENTRY Os2RegisterProgramResources(const MODULERESOURCES *pResources);
 
 #ifdef __cplusplus
 }

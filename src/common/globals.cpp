@@ -1,4 +1,4 @@
-#include "tolvane/globals.h"
+#include "common/globals.h"
 
 char zipfile[PATHBUFSIZE];
 char unzipper[PATHBUFSIZE];

@@ -14,6 +14,11 @@
    the title, with %0.. filled from the count strings that follow. */
 ULONG ErrorMessage(USHORT msgId, ULONG count, ...);
 
+/* Loads string id of module hmodRes into buffer (cbBuffer bytes, always
+   terminated, cut when longer); returns its length, 0 and an empty text
+   when there is no such string. */
+LONG LoadResourceString(HAB hab, HMODULE hmodRes, ULONG id, PSZ buffer, LONG cbBuffer);
+
 /* Loads message msgId of the program's module into buffer (cbBuffer bytes,
    always terminated); returns its length, 0 when there is no such text. */
 LONG LoadMessage(HWND hwnd, USHORT msgId, PSZ buffer, ULONG cbBuffer);

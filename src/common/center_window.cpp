@@ -1,4 +1,4 @@
-#include "tolvane/windows.h"
+#include "common/center_window.h"
 
 BOOL CenterWindow(HWND hwnd)
 {

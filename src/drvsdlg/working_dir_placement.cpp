@@ -1,19 +1,16 @@
-#include "drvutils/temp_directory.h"
+#include "drvsdlg/working_dir_placement.h"
 
 #include <stdio.h>
 #include <string.h>
 
+#include "common/exit_status.h"
+#include "common/globals.h"
+#include "common/messages.h"
 #include "drvsdlg/drive_dialog.h"
 #include "drvutils/drive_queries.h"
 #include "drvutils/temp_names.h"
 #include "resource_ids.h"
-#include "tolvane/exit_status.h"
-#include "tolvane/globals.h"
-#include "tolvane/messages.h"
 
-#define DRIVE_COUNT 26
-#define FIRST_FIXED_DRIVE 2 /* C: */
-#define DRIVER_NAME_SIZE 10
 #define NO_DRIVE (-1)
 #define AUTOMATIC_ROOM_FACTOR 3.0
 
@@ -29,23 +26,19 @@ static APIRET CreateInDriveRoot(LONG driveIndex, PCSZ pszPrefix, PSZ pszPath)
     return rc;
 }
 
-static BOOL IsCandidate(LONG driveIndex, ULONG driveMap, int fLongNames)
+static BOOL IsCandidate(LONG driveIndex, ULONG driveMap, BOOL fLongNames)
 {
-    ULONG type = 0;
     char driverName[DRIVER_NAME_SIZE];
     if (!(driveMap & (1UL << driveIndex)))
         return FALSE;
-    if (QueryDriveType(driveIndex, &type, driverName, sizeof(driverName)) != NO_ERROR ||
-        type != FSAT_LOCALDRV)
+    if (!IsFixedLocalDrive(driveIndex, driverName, sizeof(driverName)))
         return FALSE;
-    if (fLongNames && strcmp(driverName, "FAT") == 0)
-        return FALSE;
-    return !QueryDriveRemoveable(driveIndex);
+    return !fLongNames || strcmp(driverName, "FAT") != 0;
 }
 
 /* The fixed local drive with the most room, if it has three times the
    need; a drive that refuses the directory gives way to the next best. */
-static BOOL ChooseAutomatically(double bytesNeeded, int fLongNames, PCSZ pszPrefix, PSZ pszPath)
+static BOOL ChooseAutomatically(double bytesNeeded, BOOL fLongNames, PCSZ pszPrefix, PSZ pszPath)
 {
     double freeSpace[DRIVE_COUNT];
     BOOL fUntried[DRIVE_COUNT];
@@ -80,27 +73,28 @@ static BOOL ChooseAutomatically(double bytesNeeded, int fLongNames, PCSZ pszPref
     }
 }
 
+/* The refusals that have a message of their own, naming the drive. */
+static const struct {
+    APIRET rc;
+    USHORT msgId;
+} refusalMessages[] = {
+    {ERROR_ACCESS_DENIED, IDMSG_NO_PERMISSION},
+    {ERROR_FILENAME_EXCED_RANGE, IDMSG_NO_LONG_NAMES},
+    {ERROR_INVALID_DRIVE, IDMSG_DRIVE_INVALID},
+    {ERROR_NOT_READY, IDMSG_NOT_READY_ERROR},
+};
+
 static void ExplainRefusal(APIRET rc, PSZ pszDriveName)
 {
-    char code[12];
-    switch (rc) {
-    case ERROR_ACCESS_DENIED:
-        ErrorMessage(IDMSG_NO_PERMISSION, 1, pszDriveName);
-        break;
-    case ERROR_FILENAME_EXCED_RANGE:
-        ErrorMessage(IDMSG_NO_LONG_NAMES, 1, pszDriveName);
-        break;
-    case ERROR_INVALID_DRIVE:
-        ErrorMessage(IDMSG_DRIVE_INVALID, 1, pszDriveName);
-        break;
-    case ERROR_NOT_READY:
-        ErrorMessage(IDMSG_NOT_READY_ERROR, 1, pszDriveName);
-        break;
-    default:
-        snprintf(code, sizeof(code), "%d", (int)rc);
-        ErrorMessage(IDMSG_CREATE_DIR_FAILED, 2, pszDriveName, code);
-        break;
+    for (size_t i = 0; i < sizeof(refusalMessages) / sizeof(refusalMessages[0]); i++) {
+        if (refusalMessages[i].rc == rc) {
+            ErrorMessage(refusalMessages[i].msgId, 1, pszDriveName);
+            return;
+        }
     }
+    char code[12];
+    snprintf(code, sizeof(code), "%d", (int)rc);
+    ErrorMessage(IDMSG_CREATE_DIR_FAILED, 2, pszDriveName, code);
 }
 
 /* Shows the drive selection dialog until the chosen drive takes the
@@ -143,7 +137,7 @@ static BOOL PromptForDrive(HWND hwnd, double bytesNeeded, PCSZ pszPrefix, PCSZ p
     }
 }
 
-int MakeTempDirectory(HWND hwnd, PSZ pszPath, ULONG bytesNeeded, int fLongNames, int fPrompt,
+int MakeTempDirectory(HWND hwnd, PSZ pszPath, ULONG bytesNeeded, BOOL fLongNames, BOOL fPrompt,
                       PCSZ pszTitle)
 {
     PCSZ pszPrefix = fLongNames ? LONG_TEMP_PREFIX : TEMP_PREFIX;

@@ -9,14 +9,14 @@
 #include <unistd.h>
 #include <vector>
 
-#include "drvutils/temp_directory.h"
+#include "common/globals.h"
+#include "drvsdlg/working_dir_placement.h"
 #include "support/automation_script.h"
 #include "support/environment_override.h"
 #include "support/message_box_capture.h"
 #include "support/modal_loop_watchdog.h"
 #include "support/simulated_drives.h"
 #include "support/substitution_window.h"
-#include "tolvane/globals.h"
 
 using namespace tolvane::test;
 

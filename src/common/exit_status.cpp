@@ -1,4 +1,4 @@
-#include "tolvane/exit_status.h"
+#include "common/exit_status.h"
 
 /* Written by the run thread (and, for a failure, by main before the run
    thread exists); read by main once the run thread has posted WM_QUIT. */

@@ -8,9 +8,8 @@
 
 #include <os2.h>
 
-#define PATHBUFSIZE CCHMAXPATH /* paths, titles and lines of child output */
-#define TEXTBUFSIZE 1024       /* formatted commands and texts */
-#define EXTRAARGSBUFSIZE 520  /* a whole argument block of a program */
+#include "common/constants.h"
+
 #define NO_LOG ((HFILE)-1)
 
 extern char zipfile[PATHBUFSIZE];

@@ -1,12 +1,12 @@
-#include "tolvane/messages.h"
+#include "common/messages.h"
 
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
+#include "common/globals.h"
+#include "common/termination_state.h"
 #include "resource_ids.h"
-#include "tolvane/globals.h"
-#include "tolvane/termination.h"
 
 static char messageText[TEXTBUFSIZE];
 static char messageResult[TEXTBUFSIZE];
@@ -39,17 +39,22 @@ void InitLog(void)
     DosCreateMutexSem(NULL, &hmtxLog, 0, FALSE);
 }
 
-LONG LoadMessage(HWND hwnd, USHORT msgId, PSZ buffer, ULONG cbBuffer)
+LONG LoadResourceString(HAB hab, HMODULE hmodRes, ULONG id, PSZ buffer, LONG cbBuffer)
 {
-    LONG length = WinLoadString(WinQueryAnchorBlock(hwnd), hmod, msgId, (LONG)cbBuffer, buffer);
-    if (length <= 0) {
-        buffer[0] = '\0';
+    if (cbBuffer <= 0)
         return 0;
-    }
-    if ((ULONG)length >= cbBuffer)
-        length = (LONG)cbBuffer - 1;
+    LONG length = WinLoadString(hab, hmodRes, id, cbBuffer, buffer);
+    if (length < 0)
+        length = 0;
+    if (length >= cbBuffer)
+        length = cbBuffer - 1;
     buffer[length] = '\0';
     return length;
+}
+
+LONG LoadMessage(HWND hwnd, USHORT msgId, PSZ buffer, ULONG cbBuffer)
+{
+    return LoadResourceString(WinQueryAnchorBlock(hwnd), hmod, msgId, buffer, (LONG)cbBuffer);
 }
 
 LONG SubstituteMessage(HWND hwnd, PCSZ text, PSZ *inserts, PSZ result, ULONG cbResult)
