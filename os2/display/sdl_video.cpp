@@ -78,9 +78,13 @@ bool showsWindows(const char *driver)
 
 // SDL's Wayland driver crashes while it starts on a compositor that offers
 // no input seat. It is started once in a child first, so that such a
-// compositor costs the program its windows and not its life.
+// compositor costs the program its windows and not its life. A child that
+// ends in any other way than the two it chooses itself has crashed, also
+// where a sanitizer turns the crash into an exit status of its own.
 bool startsWithoutCrashing(const char *driver, std::string &failure)
 {
+    constexpr int kStarted = 0;
+    constexpr int kRefused = 2;
     const char *named = *driver ? driver : std::getenv("SDL_VIDEODRIVER");
     if (!std::strstr(named, "wayland"))
         return true;
@@ -88,14 +92,18 @@ bool startsWithoutCrashing(const char *driver, std::string &failure)
     if (child == 0) {
         if (*driver)
             SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
-        _exit(SDL_Init(SDL_INIT_VIDEO) == 0 ? 0 : 1);
+        _exit(SDL_Init(SDL_INIT_VIDEO) == 0 ? kStarted : kRefused);
     }
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFSIGNALED(status))
+    if (child < 0 || waitpid(child, &status, 0) != child)
         return true;
-    failure = std::string(named) + ": the display library ended with signal " +
-              std::to_string(WTERMSIG(status)) + " while it started (" +
-              strsignal(WTERMSIG(status)) + ")";
+    if (WIFEXITED(status) && (WEXITSTATUS(status) == kStarted || WEXITSTATUS(status) == kRefused))
+        return true;
+    failure = std::string(named) + ": the display library ended with " +
+              (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status)) + " (" +
+                                         strsignal(WTERMSIG(status)) + ")"
+                                   : "status " + std::to_string(WEXITSTATUS(status))) +
+              " while it started";
     return false;
 }
 

@@ -60,6 +60,11 @@ TEST_F(Installation, StartedWithItsStandardHandlesClosedItInstallsAsUsual)
 
 TEST_F(Installation, TooFewFileHandlesAreReportedAsSuch)
 {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers check memory through a pipe of their own, which a
+    // limit this low takes away: they then report objects that are sound.
+    GTEST_SKIP() << "the sanitizers' runtime needs file handles of its own";
+#endif
     buildProduct(productConfig());
     const std::string setupPath = drives.outside("setup.exe");
     writeSetupFile(setupPath);
