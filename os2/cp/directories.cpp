@@ -1,6 +1,6 @@
 // Creating and removing directories.
 #include "cp/current_directory.h"
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "cp/drive_table.h"
 #include "cp/errors.h"
 #include "cp/name_rules.h"

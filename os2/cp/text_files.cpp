@@ -1,4 +1,5 @@
 #include "cp/text_files.h"
+#include "base/system_calls.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -14,15 +15,14 @@ std::optional<std::string> readWholeFile(const std::string &path)
     std::string content;
     char buffer[8192];
     for (;;) {
-        const ssize_t count = read(file, buffer, sizeof buffer);
-        if (count > 0) {
-            content.append(buffer, static_cast<size_t>(count));
-        } else if (count == 0) {
+        const ssize_t count = retryInterrupted([&] { return read(file, buffer, sizeof buffer); });
+        if (count == 0)
             break;
-        } else if (errno != EINTR) {
+        if (count < 0) {
             close(file);
             return std::nullopt;
         }
+        content.append(buffer, static_cast<size_t>(count));
     }
     close(file);
     return content;

@@ -1,4 +1,4 @@
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "gpi/presentation_space.h"
 
 namespace os2::gpi {

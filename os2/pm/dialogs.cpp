@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "display/unanswered_dialog.h"
 #include "pm/dialog.h"
 #include "pm/dialog_units.h"

@@ -11,7 +11,7 @@
 // costs no sleep per message.
 #include <os2.h>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "pm/message_queue.h"
 #include "pm/painting.h"
 #include "pm/window_system.h"

@@ -13,7 +13,7 @@
 #include <iterator>
 #include <unordered_map>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "display/display.h"
 #include "pm/message_queue.h"
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "display/display.h"
 #include "pm/focus.h"
 #include "pm/painting.h"

@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "display/display.h"
 #include "pm/window_system.h"
 

@@ -6,6 +6,8 @@
 
 #include <os2.h>
 
+#include "base/rectangles.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -174,14 +176,6 @@ RECTL surfaceClip(WindowSystem &system, const Window &window);
 // The window's text as a user sees it: a frame shows its title bar's.
 std::string visibleText(WindowSystem &system, const Window &window);
 bool isClass(const Window &window, PCSZ classId);
-
-// --- Rectangles ----------------------------------------------------------
-
-bool isEmptyRect(const RECTL &rect);
-RECTL intersectRect(const RECTL &a, const RECTL &b);
-RECTL unionRect(const RECTL &a, const RECTL &b);
-RECTL offsetRect(const RECTL &rect, LONG dx, LONG dy);
-bool containsPoint(const RECTL &rect, POINTL point);
 
 // The key under which a class is registered: its name, or "#n" for the
 // pseudo-pointer names WC_* (0xffff00nn) and the strings "#n".

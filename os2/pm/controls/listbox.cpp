@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "gpi/fonts.h"
 #include "pm/control_state.h"
 #include "pm/controls/draw_text.h"
@@ -137,8 +137,8 @@ void drawItem(HWND hwnd, HPS hps, ListState &state, const ListLayout &layout, LO
     if (!state.valid(index))
         return;
     const RECTL row = itemRect(layout, state, index);
-    const RECTL visible = look::intersection(row, layout.interior);
-    if (look::isEmpty(visible))
+    const RECTL visible = intersectRect(row, layout.interior);
+    if (isEmptyRect(visible))
         return;
     look::ClipToRect clip(hps, visible);
     const ULONG selected = index == state.selected;
@@ -264,7 +264,7 @@ void scrollByBar(HWND hwnd, ListState &state, const ListLayout &layout, POINTL p
 
 LONG itemAt(const ListLayout &layout, const ListState &state, POINTL point)
 {
-    if (!look::contains(layout.interior, point))
+    if (!containsPoint(layout.interior, point))
         return LIT_NONE;
     const LONG index = state.top + (layout.interior.yTop - 1 - point.y) / state.itemHeight;
     return state.valid(index) ? index : LIT_NONE;
@@ -471,9 +471,9 @@ MRESULT queryItemRect(HWND hwnd, const ListState &state, LONG index, RECTL *row)
         return MRFROMLONG(FALSE);
     const ListLayout layout = layoutOf(hwnd, state);
     const RECTL whole = itemRect(layout, state, index);
-    *row = look::intersection(whole, layout.interior);
+    *row = intersectRect(whole, layout.interior);
     return MRFROMLONG(row->yBottom == whole.yBottom && row->yTop == whole.yTop &&
-                      !look::isEmpty(*row));
+                      !isEmptyRect(*row));
 }
 
 MRESULT setItemHeight(HWND hwnd, ListState &state, LONG height)
@@ -493,7 +493,7 @@ MRESULT setItemHeight(HWND hwnd, ListState &state, LONG height)
 ListLayout listLayout(const RECTL &window, ULONG style, LONG itemCount, LONG itemHeight)
 {
     ListLayout layout{};
-    const RECTL inside = look::inset(window, look::px(look::kEdgeWidth));
+    const RECTL inside = insetRect(window, look::px(look::kEdgeWidth));
     layout.interior = inside;
     if (style & LS_HORZSCROLL) {
         layout.horizontalBar = {inside.xLeft, inside.yBottom, inside.xRight,
@@ -517,9 +517,9 @@ void drawListFrame(HPS hps, const RECTL &window, const ListLayout &layout,
     const RECTL inside = look::drawEdge(hps, window, look::Edge::Sunken);
     look::fillRect(hps, inside, look::kFace); // the corner between two scroll bars
     look::fillRect(hps, layout.interior, look::kWindow);
-    if (!look::isEmpty(layout.verticalBar))
+    if (!isEmptyRect(layout.verticalBar))
         drawScrollBar(hps, layout.verticalBar, Orientation::Vertical, vertical);
-    if (!look::isEmpty(layout.horizontalBar))
+    if (!isEmptyRect(layout.horizontalBar))
         drawScrollBar(hps, layout.horizontalBar, Orientation::Horizontal, horizontal);
 }
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "pm/control_state.h"
 #include "pm/controls/look.h"
 #include "pm/controls/window_text.h"
@@ -24,7 +24,7 @@ bool inside(HWND hwnd, MPARAM position)
 {
     RECTL window{};
     WinQueryWindowRect(hwnd, &window);
-    return look::contains(window, look::pointFromMP(position));
+    return containsPoint(window, look::pointFromMP(position));
 }
 
 void setPressed(HWND hwnd, ButtonState &state, bool pressed)
@@ -78,13 +78,13 @@ void drawPushButton(HPS hps, const RECTL &rect, const char *text, const ButtonLo
     RECTL edge = rect;
     if (buttonLook.isDefault) {
         look::frameRect(hps, edge, look::kDarkShadow, look::px(1));
-        edge = look::inset(edge, look::px(1));
+        edge = insetRect(edge, look::px(1));
     }
     RECTL face = look::drawEdge(hps, edge,
                                 buttonLook.pressed ? look::Edge::Sunken : look::Edge::Raised);
     look::fillRect(hps, face, look::kFace);
     if (buttonLook.focused)
-        look::drawDottedFrame(hps, look::inset(face, look::px(1)), look::kDarkShadow);
+        look::drawDottedFrame(hps, insetRect(face, look::px(1)), look::kDarkShadow);
     if (buttonLook.pressed) {
         face.xLeft += 1;
         face.xRight += 1;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "pm/control_state.h"
 #include "pm/controls/look.h"
 
@@ -62,7 +62,7 @@ void paintPart(HWND hwnd, HPS hps, const RECTL &window, const SliderGeometry &ge
 {
     const ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
     const RECTL rect = sliderPartRect(window, geometry, style, part, state.armPixels);
-    if (look::isEmpty(rect))
+    if (isEmptyRect(rect))
         return;
     look::ClipToRect clip(hps, rect);
     if (style & SLS_OWNERDRAW) {
@@ -198,7 +198,7 @@ SliderGeometry sliderGeometry(const RECTL &window, ULONG style, LONG breadth, LO
     const LONG bottom = window.yBottom + (height - breadth) / 2;
     geometry.shaft = {window.xLeft + margin, bottom, window.xLeft + margin + length,
                       bottom + breadth};
-    geometry.edge = look::inset(geometry.shaft, -edgeWidth);
+    geometry.edge = insetRect(geometry.shaft, -edgeWidth);
     geometry.range = length;
     return geometry;
 }

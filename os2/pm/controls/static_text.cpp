@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "pm/controls/draw_text.h"
 #include "pm/controls/look.h"
 #include "pm/controls/window_text.h"
@@ -35,7 +35,7 @@ void drawWrapped(HPS hps, const RECTL &rect, const char *text, const StaticTextL
                   : rect.yBottom + blockHeight;
     }
     for (LONG at = 0; at < length && top > rect.yBottom; top -= lineHeight) {
-        RECTL line = look::intersection({rect.xLeft, top - lineHeight, rect.xRight, top}, rect);
+        RECTL line = intersectRect({rect.xLeft, top - lineHeight, rect.xRight, top}, rect);
         const LONG used = WinDrawText(hps, length - at, text + at, &line, look.foreground,
                                       look.background,
                                       (look.flags & kHorizontalFlags) | DT_TOP | DT_WORDBREAK);

@@ -18,7 +18,7 @@
 #include "picture.h"
 #include "pm/automation_scene.h"
 #include "sample_dialog.h"
-#include "scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 #include "x_client.h"
 #include "xvfb_server.h"
 

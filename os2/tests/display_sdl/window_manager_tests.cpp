@@ -14,7 +14,7 @@
 #include "forked_program.h"
 #include "pm/controls/frame.h"
 #include "sample_dialog.h"
-#include "scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 #include "x_client.h"
 #include "xvfb_server.h"
 

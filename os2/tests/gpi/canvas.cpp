@@ -42,19 +42,4 @@ int Canvas::countOtherThan(const RECTL &area, uint32_t color) const
     return count;
 }
 
-ScratchDirectory::ScratchDirectory()
-{
-    const char *base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/os2-gpi-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot create a scratch directory");
-    path_ = pattern;
-}
-
-ScratchDirectory::~ScratchDirectory()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 } // namespace os2::test

@@ -9,6 +9,7 @@
 
 #include "canvas.h"
 #include "display/display.h"
+#include "tests/support/scratch_directory.h"
 
 namespace os2::test {
 namespace {

@@ -17,6 +17,7 @@
 #include "pm/dialog_units.h"
 #include "pm/input.h"
 #include "pm_support.h"
+#include "tests/support/scratch_directory.h"
 
 namespace os2::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "pm/message_queue.h"
 #include "pm/window_system.h"
 
@@ -226,18 +226,6 @@ std::string CapturedDiagnostics::text() const
     std::stringstream contents;
     contents << file.rdbuf();
     return contents.str();
-}
-
-ScratchDirectory::ScratchDirectory() : path_(temporaryName("pm-tests-XXXXXX"))
-{
-    if (mkdtemp(path_.data()) == nullptr)
-        path_.clear();
-}
-
-ScratchDirectory::~ScratchDirectory()
-{
-    if (!path_.empty())
-        std::filesystem::remove_all(path_);
 }
 
 void writeFile(const std::string &path, const std::string &text)

@@ -115,18 +115,6 @@ private:
     std::string path_;
 };
 
-// A fresh directory removed with everything in it.
-class ScratchDirectory {
-public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    const std::string &path() const { return path_; }
-    std::string file(const std::string &name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
 void writeFile(const std::string &path, const std::string &text);
 
 } // namespace os2::test
