@@ -54,7 +54,8 @@ TEST_F(MessagePassing, ASendToAnotherThreadRunsThereAndReturnsItsAnswer)
     std::thread::id ranOn;
     worker.run([&] { ranOn = std::this_thread::get_id(); });
     EXPECT_NE(ranOn, std::this_thread::get_id());
-    EXPECT_EQ(eventLog().of(worker.window(), {PmWorker::kRunWork}).size(), 1u);
+    EXPECT_TRUE(matchesSequence(eventLog().only({PmWorker::kRunWork}, worker.window()),
+                                {{PmWorker::kRunWork, kSent, kAny, 0}}));
 }
 
 // The worker answers the main thread's question by asking one back: without
@@ -143,8 +144,8 @@ TEST_F(MessagePassing, TwoThreadsExchangingManySendsGetEveryAnswerRight)
         pm.runUntilIdle();
     EXPECT_EQ(mainWrong, 0) << "the main thread got every answer of the worker's window";
     EXPECT_EQ(workerWrong.load(), 0) << "the worker got every answer of the main thread's window";
-    EXPECT_EQ(eventLog().of(mine, {kAskBack}).size(), static_cast<size_t>(kSends));
-    EXPECT_EQ(eventLog().of(theirs, {kAsk}).size(), static_cast<size_t>(kSends));
+    EXPECT_EQ(eventLog().count(mine, kAskBack), static_cast<size_t>(kSends));
+    EXPECT_EQ(eventLog().count(theirs, kAsk), static_cast<size_t>(kSends));
     worker.run([&] { WinDestroyWindow(theirs); });
     WinDestroyWindow(mine);
 }
@@ -165,7 +166,8 @@ TEST_F(MessagePassing, AThreadWithoutAQueueMaySendAndPost)
     const std::function<void()> reach = [&] { reached.set_value(); };
     WinPostMsg(worker.window(), PmWorker::kRunWork, MPFROMP(&reach), nullptr);
     reached.get_future().wait();
-    EXPECT_EQ(eventLog().of(worker.window(), {kMark}).size(), 1u) << "the posted message arrived";
+    EXPECT_TRUE(matchesSequence(eventLog().only({kMark}, worker.window()), {{kMark, kPosted, 1, 0}}))
+        << "the posted message arrived";
 }
 
 TEST_F(MessagePassing, SentMessagesGoBeforePostedOnesAndPaintingComesLast)
@@ -187,14 +189,17 @@ TEST_F(MessagePassing, SentMessagesGoBeforePostedOnesAndPaintingComesLast)
     QMSG message{};
     ASSERT_TRUE(WinGetMsg(pm.hab(), &message, NULLHANDLE, 0, 0));
     EXPECT_EQ(message.msg, static_cast<ULONG>(kMark)) << "sent messages are never returned";
-    EXPECT_EQ(eventLog().of(top, {kAsk}).size(), 1u)
+    EXPECT_EQ(eventLog().count(top, kAsk), 1u)
         << "the waiting send ran before the first posted message came out";
     WinDispatchMsg(pm.hab(), &message);
     sent.get();
     pm.runUntilIdle();
 
-    const auto order = eventLog().of(top, {kAsk, kMark, WM_PAINT});
-    EXPECT_EQ(order, (std::vector<ULONG>{kAsk, kMark, kMark, WM_PAINT}));
+    EXPECT_TRUE(matchesSequence(eventLog().only({kAsk, kMark, WM_PAINT}, top),
+                                {{kAsk, kSent, 3, 0},
+                                 {kMark, kPosted, 1, 0},
+                                 {kMark, kPosted, 2, 0},
+                                 {WM_PAINT, kPosted, 0, 0}}));
     WinDestroyWindow(top);
 }
 

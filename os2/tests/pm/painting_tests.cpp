@@ -45,7 +45,7 @@ uint32_t shown(HWND topLevel, LONG x, LONG y)
 class Painting : public ::testing::Test {
 protected:
     void SetUp() override { eventLog().clear(); }
-    std::vector<std::pair<HWND, ULONG>> paints() const { return eventLog().sequence({WM_PAINT}); }
+    std::vector<Event> paints() const { return eventLog().only({WM_PAINT}); }
     PmThread pm;
 };
 
@@ -61,9 +61,7 @@ TEST_F(Painting, AShownWindowIsPaintedOnceParentBeforeChildren)
     WinShowWindow(top, TRUE);
     WinInvalidateRect(top, nullptr, TRUE);
     pm.runUntilIdle();
-    const std::vector<std::pair<HWND, ULONG>> expected = {
-        {top, WM_PAINT}, {left, WM_PAINT}, {right, WM_PAINT}};
-    EXPECT_EQ(paints(), expected);
+    EXPECT_TRUE(matchesSequence(paints(), {{WM_PAINT, kPosted, 0, 0, top}, {WM_PAINT, kPosted, 0, 0, left}, {WM_PAINT, kPosted, 0, 0, right}}));
     EXPECT_EQ(shown(top, 5, 5), kRed);
     EXPECT_EQ(shown(top, 20, 20), kBlue);
     EXPECT_EQ(shown(top, 60, 20), kGreen);
@@ -123,8 +121,7 @@ TEST_F(Painting, InvalidatingAParentThatDoesNotClipChildrenRepaintsThemToo)
     const RECTL corner{0, 0, 20, 20};
     WinInvalidateRect(top, &corner, FALSE);
     pm.runUntilIdle();
-    const std::vector<std::pair<HWND, ULONG>> expected = {{top, WM_PAINT}, {child, WM_PAINT}};
-    EXPECT_EQ(paints(), expected);
+    EXPECT_TRUE(matchesSequence(paints(), {{WM_PAINT, kPosted, 0, 0, top}, {WM_PAINT, kPosted, 0, 0, child}}));
     EXPECT_EQ(shown(top, 15, 15), kBlue);
     WinDestroyWindow(top);
 }
@@ -155,8 +152,7 @@ TEST_F(Painting, WhileUpdatingIsOffNothingIsDrawnAndSwitchingItOnRepaintsOnce)
 
     ASSERT_TRUE(WinEnableWindowUpdate(child, TRUE));
     pm.runUntilIdle();
-    const std::vector<std::pair<HWND, ULONG>> expected = {{child, WM_PAINT}};
-    EXPECT_EQ(paints(), expected);
+    EXPECT_TRUE(matchesSequence(paints(), {{WM_PAINT, kPosted, 0, 0, child}}));
     WinDestroyWindow(top);
 }
 
