@@ -12,6 +12,7 @@
 
 #include "display/display.h"
 #include "forked_program.h"
+#include "native_windows_on_server.h"
 #include "pm/controls/frame.h"
 #include "sample_dialog.h"
 #include "tests/support/scratch_directory.h"
@@ -61,25 +62,14 @@ protected:
 
     void SetUp() override
     {
-        if (!display::nativeBackendBuilt())
-            GTEST_SKIP() << "this build has no native window backend (SDL2 was missing)";
-        if (!server_->running())
-            GTEST_SKIP() << "no X server for the window manager tests: " << server_->failure();
+        if (const std::optional<std::string> missing = whyNoNativeWindows(*server_))
+            GTEST_SKIP() << *missing;
         if (!windowManager_)
             GTEST_SKIP() << "openbox is not installed (package openbox)";
         ASSERT_TRUE(managing_) << "openbox manages the screen";
     }
 
-    static std::vector<EnvironmentSetting> onTheServer()
-    {
-        return {{"OS2_DISPLAY", "sdl"},
-                {"DISPLAY", server_->display()},
-                {"WAYLAND_DISPLAY", std::nullopt},
-                {"SDL_VIDEODRIVER", std::nullopt},
-                {"OS2_SCALE", std::nullopt},
-                {"GDK_SCALE", std::nullopt},
-                {"OS2_AUTOMATION", std::nullopt}};
-    }
+    static std::vector<EnvironmentSetting> onTheServer() { return nativeWindowsOn(*server_); }
 
     // The sample dialog's window on the screen, once it shows.
     XClient::Placement waitForDialog(const ForkedProgram &program)
