@@ -14,6 +14,16 @@ void setControlState(HWND hwnd, std::shared_ptr<void> state);
 std::shared_ptr<void> controlState(HWND hwnd);
 
 template <class T> T *controlStateAs(HWND hwnd) { return static_cast<T *>(controlState(hwnd).get()); }
+// The state, held by the caller: a window procedure keeps it alive while
+// the owner it notifies may destroy the window.
+template <class T> std::shared_ptr<T> heldControlState(HWND hwnd)
+{
+    return std::static_pointer_cast<T>(controlState(hwnd));
+}
+
+// What a control does with a message it has no use of its own for: a new
+// text (WM_SETWINDOWPARAMS) repaints it, the rest is WinDefWindowProc's.
+MRESULT controlDefaultProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // The RGB value of presentation parameter id (PP_*), when the window has it.
 bool queryPresParam(HWND hwnd, ULONG id, uint32_t *rgb);

@@ -527,10 +527,9 @@ MRESULT EXPENTRY listBoxWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     if (msg == WM_CREATE)
         return create(hwnd);
-    const auto held = controlState(hwnd); // kept alive while the owner runs
-    auto *state = static_cast<ListState *>(held.get());
+    const std::shared_ptr<ListState> state = heldControlState<ListState>(hwnd);
     if (!state)
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        return controlDefaultProc(hwnd, msg, mp1, mp2);
     switch (msg) {
     case WM_PAINT:
         paint(hwnd, *state);

@@ -100,10 +100,9 @@ MRESULT EXPENTRY pushButtonWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM m
 {
     if (msg == WM_CREATE)
         return create(hwnd);
-    const auto held = controlState(hwnd); // kept alive while the owner runs
-    auto *state = static_cast<ButtonState *>(held.get());
+    const std::shared_ptr<ButtonState> state = heldControlState<ButtonState>(hwnd);
     if (!state)
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        return controlDefaultProc(hwnd, msg, mp1, mp2);
     switch (msg) {
     case WM_PAINT:
         paint(hwnd, *state);
@@ -139,11 +138,8 @@ MRESULT EXPENTRY pushButtonWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM m
             state->pressed = false;
         WinInvalidateRect(hwnd, nullptr, FALSE);
         return MRFROMLONG(0);
-    case WM_SETWINDOWPARAMS:
-        WinInvalidateRect(hwnd, nullptr, FALSE);
-        return MRFROMLONG(TRUE);
     default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        return controlDefaultProc(hwnd, msg, mp1, mp2);
     }
 }
 

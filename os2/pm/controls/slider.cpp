@@ -251,10 +251,9 @@ MRESULT EXPENTRY sliderWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     if (msg == WM_CREATE)
         return create(hwnd, static_cast<const SLDCDATA *>(PVOIDFROMMP(mp1)));
-    const auto held = controlState(hwnd); // kept alive while the owner runs
-    auto *state = static_cast<SliderState *>(held.get());
+    const std::shared_ptr<SliderState> state = heldControlState<SliderState>(hwnd);
     if (!state)
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        return controlDefaultProc(hwnd, msg, mp1, mp2);
     switch (msg) {
     case WM_PAINT:
         paint(hwnd, *state);

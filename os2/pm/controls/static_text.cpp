@@ -6,6 +6,7 @@
 #include "pm/controls/draw_text.h"
 #include "pm/controls/look.h"
 #include "pm/controls/window_text.h"
+#include "pm/control_state.h"
 
 namespace os2::pm::controls {
 
@@ -85,12 +86,11 @@ MRESULT EXPENTRY staticTextWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM m
     case WM_PAINT:
         paint(hwnd);
         return MRFROMLONG(0);
-    case WM_SETWINDOWPARAMS:
     case WM_ENABLE:
         WinInvalidateRect(hwnd, nullptr, FALSE);
         return MRFROMLONG(TRUE);
     default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        return controlDefaultProc(hwnd, msg, mp1, mp2);
     }
 }
 
