@@ -34,8 +34,8 @@ bool setFocus(HWND hwnd)
     Lock lock(system.mutex);
     Window *window = nullptr;
     if (hwnd != NULLHANDLE && hwnd != HWND_DESKTOP) {
-        window = system.find(hwnd);
-        if (!window || !isRealWindow(hwnd) || isObjectWindow(system, *window))
+        window = system.findReal(hwnd);
+        if (!window || isObjectWindow(system, *window))
             return false;
     }
     const HWND newFocus = window ? hwnd : NULLHANDLE;

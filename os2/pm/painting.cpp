@@ -349,8 +349,8 @@ extern "C" HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint)
     }
     WindowSystem &system = windowSystem();
     Lock lock(system.mutex);
-    Window *window = system.find(hwnd);
-    if (!window || !isRealWindow(hwnd))
+    Window *window = system.findReal(hwnd);
+    if (!window)
         return NULLHANDLE;
     const RECTL area = window->update;
     window->update = RECTL{};
@@ -372,8 +372,8 @@ extern "C" HPS APIENTRY WinGetPS(HWND hwnd)
     }
     WindowSystem &system = windowSystem();
     Lock lock(system.mutex);
-    Window *window = system.find(hwnd);
-    if (!window || !isRealWindow(hwnd))
+    Window *window = system.findReal(hwnd);
+    if (!window)
         return NULLHANDLE;
     return createSpace(lock, *window, nullptr);
 }

@@ -197,8 +197,8 @@ extern "C" BOOL APIENTRY WinDestroyWindow(HWND hwnd)
 {
     WindowSystem &system = windowSystem();
     Lock lock(system.mutex);
-    const Window *window = system.find(hwnd);
-    if (!window || !isRealWindow(hwnd))
+    const Window *window = system.findReal(hwnd);
+    if (!window)
         return FALSE;
     if (window->queue != currentThread().queue) {
         os2::diagnostic("WinDestroyWindow: window %lu belongs to another thread",

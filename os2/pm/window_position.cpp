@@ -95,8 +95,8 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG 
 {
     WindowSystem &system = windowSystem();
     Lock lock(system.mutex);
-    Window *window = system.find(hwnd);
-    if (!window || !isRealWindow(hwnd))
+    Window *window = system.findReal(hwnd);
+    if (!window)
         return FALSE;
     const bool topLevel = isTopLevel(*window);
     const bool wasShowing = isShowing(system, *window);
@@ -141,8 +141,8 @@ extern "C" BOOL APIENTRY WinIsWindowVisible(HWND hwnd)
     Lock lock(system.mutex);
     if (hwnd == HWND_DESKTOP)
         return TRUE;
-    const Window *window = system.find(hwnd);
-    return window && isRealWindow(hwnd) && isShowing(system, *window) ? TRUE : FALSE;
+    const Window *window = system.findReal(hwnd);
+    return window && isShowing(system, *window) ? TRUE : FALSE;
 }
 
 extern "C" BOOL APIENTRY WinQueryWindowRect(HWND hwnd, PRECTL prclDest)

@@ -68,7 +68,7 @@ bool windowExists(HWND hwnd)
 {
     WindowSystem &system = windowSystem();
     Lock lock(system.mutex);
-    return isRealWindow(hwnd) && system.find(hwnd) != nullptr;
+    return system.findReal(hwnd) != nullptr;
 }
 
 bool isRealWindow(HWND hwnd)

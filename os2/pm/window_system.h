@@ -116,6 +116,8 @@ struct ThreadState {
 };
 ThreadState &currentThread();
 
+bool isRealWindow(HWND hwnd); // neither a pseudo handle nor 0
+
 class WindowSystem {
 public:
     std::mutex mutex;
@@ -133,6 +135,9 @@ public:
     // The live window, or nullptr for handles that are unknown or destroyed.
     // HWND_DESKTOP and HWND_OBJECT are windows without a queue.
     Window *find(HWND hwnd);
+    // The same for a window of the application's: never the desktop, the
+    // object window or another pseudo handle.
+    Window *findReal(HWND hwnd) { return isRealWindow(hwnd) ? find(hwnd) : nullptr; }
     Window &desktop();
 
     HWND newWindowHandle() { return nextWindow_++; }
@@ -158,7 +163,6 @@ bool windowExists(HWND hwnd);
 
 // --- Helpers for code that holds the lock -------------------------------
 
-bool isRealWindow(HWND hwnd); // neither a pseudo handle nor 0
 bool isTopLevel(const Window &window);
 bool isObjectWindow(WindowSystem &system, const Window &window);
 // The window and every ancestor are visible, and it is not an object window.
