@@ -46,13 +46,25 @@ class Painting : public ::testing::Test {
 protected:
     void SetUp() override { eventLog().clear(); }
     std::vector<Event> paints() const { return eventLog().only({WM_PAINT}); }
+
+    // A red top-level window with a blue child at (10, 10)-(60, 60), both
+    // painted once; the log starts after that.
+    void makeRedTopWithBlueChild(ULONG topStyle = WS_VISIBLE, ULONG childStyle = WS_VISIBLE)
+    {
+        top = createRecorder(HWND_DESKTOP, "top", topStyle, {0, 0, 100, 100}, NULLHANDLE, 0, &red);
+        child = createRecorder(top, "", childStyle, {10, 10, 60, 60}, top, 1, &blue);
+        pm.runUntilIdle();
+        eventLog().clear();
+    }
+
     PmThread pm;
+    Behaviour red = painter(kRed), blue = painter(kBlue), green = painter(kGreen);
+    HWND top = NULLHANDLE, child = NULLHANDLE;
 };
 
 TEST_F(Painting, AShownWindowIsPaintedOnceParentBeforeChildren)
 {
-    Behaviour red = painter(kRed), blue = painter(kBlue), green = painter(kGreen);
-    const HWND top = createRecorder(HWND_DESKTOP, "top", 0, {0, 0, 100, 100}, NULLHANDLE, 0, &red);
+    top = createRecorder(HWND_DESKTOP, "top", 0, {0, 0, 100, 100}, NULLHANDLE, 0, &red);
     const HWND left = createRecorder(top, "", WS_VISIBLE, {10, 10, 40, 40}, top, 1, &blue);
     const HWND right = createRecorder(top, "", WS_VISIBLE, {50, 10, 90, 40}, top, 2, &green);
     pm.runUntilIdle();
@@ -70,8 +82,8 @@ TEST_F(Painting, AShownWindowIsPaintedOnceParentBeforeChildren)
 
 TEST_F(Painting, AChildDrawsOnlyInsideItself)
 {
-    Behaviour red = painter(kRed), spilling = painter(kBlue, 20);
-    const HWND top = createRecorder(HWND_DESKTOP, "top", WS_VISIBLE, {0, 0, 100, 100}, NULLHANDLE,
+    Behaviour spilling = painter(kBlue, 20);
+    top = createRecorder(HWND_DESKTOP, "top", WS_VISIBLE, {0, 0, 100, 100}, NULLHANDLE,
                                     0, &red);
     createRecorder(top, "", WS_VISIBLE, {30, 30, 60, 60}, top, 1, &spilling);
     pm.runUntilIdle();
@@ -85,11 +97,8 @@ TEST_F(Painting, AChildDrawsOnlyInsideItself)
 
 TEST_F(Painting, ChildrenStayOnTopOfAParentThatClipsThemAndOfSiblingsBelow)
 {
-    Behaviour red = painter(kRed), blue = painter(kBlue), green = painter(kGreen);
-    const HWND top = createRecorder(HWND_DESKTOP, "top", WS_VISIBLE | WS_CLIPCHILDREN,
-                                    {0, 0, 100, 100}, NULLHANDLE, 0, &red);
-    const HWND lower = createRecorder(top, "", WS_VISIBLE | WS_CLIPSIBLINGS, {10, 10, 60, 60}, top,
-                                      1, &blue);
+    makeRedTopWithBlueChild(WS_VISIBLE | WS_CLIPCHILDREN, WS_VISIBLE | WS_CLIPSIBLINGS);
+    const HWND lower = child;
     createRecorder(top, "", WS_VISIBLE, {40, 40, 90, 90}, top, 2, &green);
     pm.runUntilIdle();
     EXPECT_EQ(shown(top, 50, 50), kGreen) << "the upper sibling covers the lower one";
@@ -112,12 +121,7 @@ TEST_F(Painting, ChildrenStayOnTopOfAParentThatClipsThemAndOfSiblingsBelow)
 
 TEST_F(Painting, InvalidatingAParentThatDoesNotClipChildrenRepaintsThemToo)
 {
-    Behaviour red = painter(kRed), blue = painter(kBlue);
-    const HWND top = createRecorder(HWND_DESKTOP, "top", WS_VISIBLE, {0, 0, 100, 100}, NULLHANDLE,
-                                    0, &red);
-    const HWND child = createRecorder(top, "", WS_VISIBLE, {10, 10, 60, 60}, top, 1, &blue);
-    pm.runUntilIdle();
-    eventLog().clear();
+    makeRedTopWithBlueChild();
     const RECTL corner{0, 0, 20, 20};
     WinInvalidateRect(top, &corner, FALSE);
     pm.runUntilIdle();
@@ -128,12 +132,7 @@ TEST_F(Painting, InvalidatingAParentThatDoesNotClipChildrenRepaintsThemToo)
 
 TEST_F(Painting, WhileUpdatingIsOffNothingIsDrawnAndSwitchingItOnRepaintsOnce)
 {
-    Behaviour red = painter(kRed), blue = painter(kBlue);
-    const HWND top = createRecorder(HWND_DESKTOP, "top", WS_VISIBLE, {0, 0, 100, 100}, NULLHANDLE,
-                                    0, &red);
-    const HWND child = createRecorder(top, "", WS_VISIBLE, {10, 10, 60, 60}, top, 1, &blue);
-    pm.runUntilIdle();
-    eventLog().clear();
+    makeRedTopWithBlueChild();
 
     ASSERT_TRUE(WinEnableWindowUpdate(child, FALSE));
     WinInvalidateRect(child, nullptr, FALSE);
@@ -158,11 +157,7 @@ TEST_F(Painting, WhileUpdatingIsOffNothingIsDrawnAndSwitchingItOnRepaintsOnce)
 
 TEST_F(Painting, HidingAChildRepaintsWhatLayBeneathIt)
 {
-    Behaviour red = painter(kRed), blue = painter(kBlue);
-    const HWND top = createRecorder(HWND_DESKTOP, "top", WS_VISIBLE, {0, 0, 100, 100}, NULLHANDLE,
-                                    0, &red);
-    const HWND child = createRecorder(top, "", WS_VISIBLE, {10, 10, 60, 60}, top, 1, &blue);
-    pm.runUntilIdle();
+    makeRedTopWithBlueChild();
     WinShowWindow(child, FALSE);
     pm.runUntilIdle();
     EXPECT_EQ(shown(top, 20, 20), kRed);
