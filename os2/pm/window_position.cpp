@@ -113,15 +113,8 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG 
                    MPFROM2SHORT(cx, cy));
     if (change.shown || change.hidden)
         WinSendMsg(hwnd, WM_SHOW, MPFROMSHORT(change.shown), nullptr);
-    if (fl & SWP_ACTIVATE) {
-        lock.lock();
-        Window *moved = system.find(hwnd);
-        Window *top = moved ? topLevelOf(system, *moved) : nullptr;
-        const HWND topHandle = top ? top->handle : NULLHANDLE;
-        lock.unlock();
-        if (topHandle != NULLHANDLE)
-            activate(topHandle);
-    }
+    if (fl & SWP_ACTIVATE)
+        activate(hwnd);
     if (change.hidden)
         recoverFocus(owner);
     if (topLevel && change.any() && (wasShowing || nowShowing))
