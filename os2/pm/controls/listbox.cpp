@@ -358,7 +358,7 @@ void paint(HWND hwnd, ListState &state)
     }
 }
 
-MRESULT create(HWND hwnd)
+MRESULT create(HWND hwnd, MPARAM) // a list box has no control data
 {
     if (styleOf(hwnd) & kUnsupportedStyles) {
         diagnostic("WC_LISTBOX: only single selection is supported");
@@ -523,19 +523,13 @@ void drawListFrame(HPS hps, const RECTL &window, const ListLayout &layout,
         drawScrollBar(hps, layout.horizontalBar, Orientation::Horizontal, horizontal);
 }
 
-MRESULT EXPENTRY listBoxWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+namespace {
+
+MRESULT handle(HWND hwnd, ListState &state, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    if (msg == WM_CREATE)
-        return create(hwnd);
-    const std::shared_ptr<ListState> state = heldControlState<ListState>(hwnd);
-    if (!state)
-        return controlDefaultProc(hwnd, msg, mp1, mp2);
     switch (msg) {
-    case WM_PAINT:
-        paint(hwnd, *state);
-        return MRFROMLONG(0);
     case WM_SIZE:
-        clampScrolling(layoutOf(hwnd, *state), *state);
+        clampScrolling(layoutOf(hwnd, state), state);
         invalidate(hwnd);
         return MRFROMLONG(0);
     case WM_ENABLE:
@@ -543,67 +537,75 @@ MRESULT EXPENTRY listBoxWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRFROMLONG(0);
     case WM_BUTTON1DOWN:
         if (WinIsWindowEnabled(hwnd))
-            click(hwnd, *state, look::pointFromMP(mp1));
+            click(hwnd, state, look::pointFromMP(mp1));
         return MRFROMLONG(TRUE);
     case WM_BUTTON1DBLCLK:
         if (WinIsWindowEnabled(hwnd))
-            doubleClick(hwnd, *state, look::pointFromMP(mp1));
+            doubleClick(hwnd, state, look::pointFromMP(mp1));
         return MRFROMLONG(TRUE);
     case WM_CHAR:
-        if (WinIsWindowEnabled(hwnd) && key(hwnd, *state, mp1, mp2))
+        if (WinIsWindowEnabled(hwnd) && key(hwnd, state, mp1, mp2))
             return MRFROMLONG(TRUE);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case LM_QUERYITEMCOUNT:
-        return MRFROMLONG(state->count());
+        return MRFROMLONG(state.count());
     case LM_INSERTITEM:
-        return insertItem(hwnd, *state, indexFrom(mp1), static_cast<const char *>(PVOIDFROMMP(mp2)));
+        return insertItem(hwnd, state, indexFrom(mp1), static_cast<const char *>(PVOIDFROMMP(mp2)));
     case LM_DELETEITEM:
-        return deleteItem(hwnd, *state, indexFrom(mp1));
+        return deleteItem(hwnd, state, indexFrom(mp1));
     case LM_DELETEALL:
-        state->items.clear();
-        state->selected = LIT_NONE;
-        state->top = 0;
-        state->scrollX = 0;
+        state.items.clear();
+        state.selected = LIT_NONE;
+        state.top = 0;
+        state.scrollX = 0;
         invalidate(hwnd);
         return MRFROMLONG(TRUE);
     case LM_SELECTITEM:
-        return selectItem(hwnd, *state, indexFrom(mp1), LONGFROMMP(mp2) != FALSE);
+        return selectItem(hwnd, state, indexFrom(mp1), LONGFROMMP(mp2) != FALSE);
     case LM_QUERYSELECTION:
-        return querySelection(*state, indexFrom(mp1));
+        return querySelection(state, indexFrom(mp1));
     case LM_QUERYITEMTEXT:
-        return queryItemText(*state, mp1, static_cast<char *>(PVOIDFROMMP(mp2)));
+        return queryItemText(state, mp1, static_cast<char *>(PVOIDFROMMP(mp2)));
     case LM_QUERYITEMTEXTLENGTH: {
         const LONG index = indexFrom(mp1);
-        return MRFROMLONG(state->valid(index) ? static_cast<LONG>(state->items[index].text.size())
+        return MRFROMLONG(state.valid(index) ? static_cast<LONG>(state.items[index].text.size())
                                               : LIT_ERROR);
     }
     case LM_SETITEMTEXT:
-        return setItemText(hwnd, *state, indexFrom(mp1), static_cast<const char *>(PVOIDFROMMP(mp2)));
+        return setItemText(hwnd, state, indexFrom(mp1), static_cast<const char *>(PVOIDFROMMP(mp2)));
     case LM_SETITEMHANDLE: {
         const LONG index = indexFrom(mp1);
-        if (!state->valid(index))
+        if (!state.valid(index))
             return MRFROMLONG(FALSE);
-        state->items[index].handle = ULONGFROMMP(mp2);
+        state.items[index].handle = ULONGFROMMP(mp2);
         return MRFROMLONG(TRUE);
     }
     case LM_QUERYITEMHANDLE: {
         const LONG index = indexFrom(mp1);
-        return MRFROMLONG(state->valid(index) ? state->items[index].handle : 0);
+        return MRFROMLONG(state.valid(index) ? state.items[index].handle : 0);
     }
     case LM_SETITEMHEIGHT:
-        return setItemHeight(hwnd, *state, LONGFROMMP(mp1));
+        return setItemHeight(hwnd, state, LONGFROMMP(mp1));
     case LM_SETTOPINDEX:
-        return setTopIndex(hwnd, *state, indexFrom(mp1));
+        return setTopIndex(hwnd, state, indexFrom(mp1));
     case LM_QUERYTOPINDEX:
-        return MRFROMLONG(state->count() == 0 ? LIT_NONE : state->top);
+        return MRFROMLONG(state.count() == 0 ? LIT_NONE : state.top);
     case kListBoxQueryItemRect:
-        return queryItemRect(hwnd, *state, LONGFROMMP(mp1), static_cast<RECTL *>(PVOIDFROMMP(mp2)));
+        return queryItemRect(hwnd, state, LONGFROMMP(mp1), static_cast<RECTL *>(PVOIDFROMMP(mp2)));
     case LM_SEARCHSTRING:
         diagnostic("WC_LISTBOX: LM_SEARCHSTRING is not supported");
         return MRFROMLONG(LIT_ERROR);
     default:
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
+}
+
+
+} // namespace
+
+MRESULT EXPENTRY listBoxWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    return statefulControlProc<ListState, create, paint, handle>(hwnd, msg, mp1, mp2);
 }
 
 } // namespace os2::pm::controls
