@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/png_picture.h"
+#include "../support/png_picture.h"
 
 namespace os2::test {
 

@@ -1,4 +1,4 @@
-#include "tests/support/png_picture.h"
+#include "png_picture.h"
 
 #include <png.h>
 
