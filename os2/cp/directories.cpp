@@ -40,8 +40,6 @@ APIRET APIENTRY DosCreateDir(PCSZ pszDirName, PEAOP2 peaop2)
 
 APIRET APIENTRY DosDeleteDir(PCSZ pszDir)
 {
-    if (!pszDir)
-        return ERROR_INVALID_PARAMETER;
     const ResolvedPath path = resolveDrivePath(pszDir);
     if (path.rc != NO_ERROR)
         return path.rc;

@@ -249,8 +249,6 @@ APIRET APIENTRY DosClose(HFILE hFile)
 
 APIRET APIENTRY DosDelete(PCSZ pszFile)
 {
-    if (!pszFile)
-        return ERROR_INVALID_PARAMETER;
     const ResolvedPath path = resolveDrivePath(pszFile);
     if (path.rc != NO_ERROR)
         return path.rc;

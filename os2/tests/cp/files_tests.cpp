@@ -252,6 +252,7 @@ TEST_F(FileTest, DeletingFiles)
         {"N:\\x.txt", ERROR_NOT_READY, "n/x.txt", true},
     });
     EXPECT_EQ(readFile("outside.txt"), "kept") << "deleting a link leaves its target alone";
+    EXPECT_EQ(DosDelete(nullptr), ERROR_INVALID_PARAMETER);
 }
 
 TEST_F(FileTest, CreatingDirectories)
@@ -307,6 +308,7 @@ TEST_F(FileTest, RemovingDirectories)
         {"N:\\x", ERROR_NOT_READY, "n/x", true},
     });
     EXPECT_TRUE(existsOnHost("outside")) << "a link's target directory is never removed";
+    EXPECT_EQ(DosDeleteDir(nullptr), ERROR_INVALID_PARAMETER);
 }
 
 } // namespace

@@ -34,7 +34,11 @@ void SimulatedDrives::useDrives(const std::string &table)
         const size_t comma = entry.find(',');
         if (equals == std::string::npos || entry.find("notready") != std::string::npos)
             continue;
-        fs::create_directories(entry.substr(equals + 1, comma == std::string::npos ? comma : comma - equals - 1));
+        // A relative root is refused by the table; nothing is made for it
+        // in whatever directory the tests run from.
+        const std::string root = entry.substr(equals + 1, comma == std::string::npos ? comma : comma - equals - 1);
+        if (root.rfind('/', 0) == 0)
+            fs::create_directories(root);
     }
     sandbox_->bind(expanded);
 }

@@ -33,8 +33,22 @@ void waitForSentMessage()
 
 class MessagePassing : public ::testing::Test {
 protected:
-    void SetUp() override { eventLog().clear(); }
+    void SetUp() override
+    {
+        eventLog().clear();
+        answerBack.on[kAskBack] = [](HWND, ULONG, MPARAM mp1, MPARAM) {
+            return MRFROMLONG(LONGFROMMP(mp1) + 1);
+        };
+    }
+
+    // An object window of this thread that answers kAskBack with mp1 + 1.
+    HWND answeringWindow()
+    {
+        return createRecorder(HWND_OBJECT, "", 0, RECTL{}, NULLHANDLE, 0, &answerBack);
+    }
+
     PmThread pm;
+    Behaviour answerBack;
 };
 
 TEST_F(MessagePassing, ASendToAWindowOfTheSameThreadIsADirectCall)
@@ -63,11 +77,7 @@ TEST_F(MessagePassing, ASendToAnotherThreadRunsThereAndReturnsItsAnswer)
 TEST_F(MessagePassing, ASenderAnswersWhatIsSentToItWhileItWaits)
 {
     PmWorker worker;
-    Behaviour here;
-    here.on[kAskBack] = [](HWND, ULONG, MPARAM mp1, MPARAM) {
-        return MRFROMLONG(LONGFROMMP(mp1) + 1);
-    };
-    const HWND mine = createRecorder(HWND_OBJECT, "", 0, RECTL{}, NULLHANDLE, 0, &here);
+    const HWND mine = answeringWindow();
     LONG answer = 0;
     worker.run([&] { answer = LONGFROMMR(WinSendMsg(mine, kAskBack, MPFROMLONG(10), nullptr)); });
     EXPECT_EQ(answer, 11);
@@ -78,11 +88,7 @@ TEST_F(MessagePassing, ASenderAnswersWhatIsSentToItWhileItWaits)
 TEST_F(MessagePassing, TwoThreadsThatSendToEachOtherDoNotDeadlock)
 {
     PmWorker worker;
-    Behaviour here;
-    here.on[kAskBack] = [](HWND, ULONG, MPARAM mp1, MPARAM) {
-        return MRFROMLONG(LONGFROMMP(mp1) + 1);
-    };
-    const HWND mine = createRecorder(HWND_OBJECT, "", 0, RECTL{}, NULLHANDLE, 0, &here);
+    const HWND mine = answeringWindow();
     std::promise<void> workerSending;
     std::promise<LONG> workerGot;
     const std::function<void()> sendToMain = [&] {
@@ -112,11 +118,7 @@ TEST_F(MessagePassing, TwoThreadsExchangingManySendsGetEveryAnswerRight)
 {
     constexpr LONG kSends = 3000;
     PmWorker worker;
-    Behaviour here;
-    here.on[kAskBack] = [](HWND, ULONG, MPARAM mp1, MPARAM) {
-        return MRFROMLONG(LONGFROMMP(mp1) + 1);
-    };
-    const HWND mine = createRecorder(HWND_OBJECT, "", 0, RECTL{}, NULLHANDLE, 0, &here);
+    const HWND mine = answeringWindow();
     std::atomic<LONG> workerWrong{0};
     std::promise<void> workerDone;
     const std::function<void()> sendToMain = [&] {
