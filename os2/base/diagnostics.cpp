@@ -1,11 +1,12 @@
 #include "base/diagnostics.h"
-#include "base/system_calls.h"
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "base/system_calls.h"
 
 namespace os2 {
 

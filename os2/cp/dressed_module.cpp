@@ -1,6 +1,6 @@
 #include "cp/dressed_module.h"
-#include "base/system_calls.h"
 
+#include "base/system_calls.h"
 #include "cp/errors.h"
 
 #include <cerrno>

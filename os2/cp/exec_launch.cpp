@@ -1,11 +1,12 @@
 #include "cp/exec_launch.h"
-#include "base/system_calls.h"
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "base/system_calls.h"
 
 namespace os2::cp {
 

@@ -1,7 +1,7 @@
 #include "cp/exec_payload.h"
-#include "base/system_calls.h"
 
 #include "base/diagnostics.h"
+#include "base/system_calls.h"
 #include "cp/errors.h"
 
 #include <cerrno>

@@ -1,5 +1,4 @@
 #include "cp/pipe_stream.h"
-#include "base/system_calls.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +8,8 @@
 #include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
+
+#include "base/system_calls.h"
 
 namespace os2::cp {
 

@@ -1,9 +1,10 @@
 #include "cp/text_files.h"
-#include "base/system_calls.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "base/system_calls.h"
 
 namespace os2::cp {
 

@@ -1,5 +1,4 @@
 #include "display/terminal_device.h"
-#include "base/system_calls.h"
 
 #include <cerrno>
 #include <csignal>
@@ -13,6 +12,7 @@
 #include <unistd.h>
 
 #include "base/diagnostics.h"
+#include "base/system_calls.h"
 
 namespace os2::display::terminal {
 
