@@ -31,6 +31,15 @@ constexpr int kIntoTheTitleRow = 7;
 // ICCCM's WM_STATE of a minimised window.
 constexpr unsigned long kIconicState = 3;
 
+// Asks `done` every 20 ms until it holds or 10 s have passed: the window
+// manager and the X server act in their own time.
+template <class Done> void pollFor(Done done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+}
+
 class UnderAWindowManager : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -45,9 +54,7 @@ protected:
             },
             {{"DISPLAY", server_->display()}}, "/dev/null");
         XClient client(server_->display());
-        for (auto deadline = std::chrono::steady_clock::now() + 10s;
-             !client.windowManagerRuns() && std::chrono::steady_clock::now() < deadline;)
-            std::this_thread::sleep_for(20ms);
+        pollFor([&] { return client.windowManagerRuns(); });
         // A window shown while openbox is still starting may never be mapped,
         // and SDL waits for that without end.
         managing_ = client.waitUntilWindowsAreManaged(10s);
@@ -139,12 +146,10 @@ TEST_F(UnderAWindowManager, ADragOfPmsTitleBarMovesTheWindow)
     ASSERT_TRUE(client_.drag(x, y, x + kRight, y + kDown));
 
     std::optional<XClient::Placement> after;
-    for (auto deadline = std::chrono::steady_clock::now() + 10s;
-         std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
+    pollFor([&] {
         after = client_.placementOf(before.window);
-        if (after && after->x == before.x + kRight && after->y == before.y + kDown)
-            break;
-    }
+        return after && after->x == before.x + kRight && after->y == before.y + kDown;
+    });
     ASSERT_TRUE(after);
     EXPECT_EQ(after->x, before.x + kRight) << "the window followed the pointer";
     EXPECT_EQ(after->y, before.y + kDown);
@@ -165,12 +170,10 @@ TEST_F(UnderAWindowManager, TheMinimiseButtonMinimises)
     const auto [minimizeX, minimizeY] = onTitleRow(window, -kIntoTheTitleRow);
     ASSERT_TRUE(client_.click(minimizeX, minimizeY));
     std::vector<unsigned long> state;
-    for (auto deadline = std::chrono::steady_clock::now() + 10s;
-         std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
+    pollFor([&] {
         state = client_.numbers(window.window, "WM_STATE");
-        if (!state.empty() && state[0] == kIconicState)
-            break;
-    }
+        return !state.empty() && state[0] == kIconicState;
+    });
     ASSERT_FALSE(state.empty());
     EXPECT_EQ(state[0], kIconicState) << "the window is minimised";
 
