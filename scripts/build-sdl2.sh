@@ -8,20 +8,9 @@
 # Usage: scripts/build-sdl2.sh DEST
 set -eu
 
+package=libsdl2
 version=2.26.5+dfsg-1
-if [ $# -ne 1 ]; then
-  echo "usage: $0 DEST" >&2
-  exit 2
-fi
-dest=$1
-# The stamp names this script's checksum: a changed build is built again.
-stamp="$dest/.built-$(cksum <"$0" | cut -d' ' -f1)"
-[ -f "$stamp" ] && exit 0
-
-here=$(cd "$(dirname "$0")" && pwd)
-mkdir -p "$dest"
-dest=$(cd "$dest" && pwd)
-source=$("$here/debian-source.sh" libsdl2 "$version" "$dest/source")
+. "$(dirname "$0")/third-party-build.sh"
 rm -rf "$dest/build" "$dest/lib" "$dest/include"
 # The software renderer draws the windows; OpenGL, audio, input devices
 # and the desktop buses are not used and would only grow the installer.

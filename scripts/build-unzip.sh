@@ -8,20 +8,9 @@
 # Usage: scripts/build-unzip.sh DEST
 set -eu
 
+package=unzip
 version=6.0-28
-if [ $# -ne 1 ]; then
-  echo "usage: $0 DEST" >&2
-  exit 2
-fi
-dest=$1
-# The stamp names this script's checksum: a changed build is built again.
-stamp="$dest/.built-$(cksum <"$0" | cut -d' ' -f1)"
-[ -f "$stamp" ] && exit 0
-
-here=$(cd "$(dirname "$0")" && pwd)
-mkdir -p "$dest"
-dest=$(cd "$dest" && pwd)
-source=$("$here/debian-source.sh" unzip "$version" "$dest/source")
+. "$(dirname "$0")/third-party-build.sh"
 rm -rf "$dest/build" "$dest/unzip"
 cp -a "$source" "$dest/build"
 # Debian's own build of its unzip package (debian/rules), with bzip2 linked

@@ -1,5 +1,6 @@
 // Country information: the thousands separator is the user's own.
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
+#include "base/environment.h"
 
 #include <os2.h>
 
@@ -32,7 +33,7 @@ char oneByteSeparator(const char *text)
 // that a run can choose its grouping whatever locales are installed.
 char thousandsSeparator()
 {
-    if (const char *chosen = std::getenv("OS2_THOUSANDS_SEPARATOR"))
+    if (const char *chosen = os2::environment::thousandsSeparator())
         return oneByteSeparator(chosen);
     // The empty name takes LC_ALL, LC_NUMERIC and LANG in their usual order.
     locale_t numeric = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));

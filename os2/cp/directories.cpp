@@ -1,6 +1,6 @@
 // Creating and removing directories.
 #include "cp/current_directory.h"
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "cp/drive_table.h"
 #include "cp/errors.h"
 #include "cp/name_rules.h"
@@ -40,8 +40,6 @@ APIRET APIENTRY DosCreateDir(PCSZ pszDirName, PEAOP2 peaop2)
 
 APIRET APIENTRY DosDeleteDir(PCSZ pszDir)
 {
-    if (!pszDir)
-        return ERROR_INVALID_PARAMETER;
     const ResolvedPath path = resolveDrivePath(pszDir);
     if (path.rc != NO_ERROR)
         return path.rc;

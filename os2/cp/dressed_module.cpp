@@ -1,5 +1,6 @@
 #include "cp/dressed_module.h"
 
+#include "base/system_calls.h"
 #include "cp/errors.h"
 
 #include <cerrno>
@@ -23,18 +24,11 @@ uint32_t read32(const unsigned char *bytes)
 // Reads exactly length bytes at offset; a short file gives false with rc 0.
 bool readAt(int descriptor, uint64_t offset, unsigned char *buffer, size_t length, APIRET &rc)
 {
-    size_t done = 0;
-    while (done < length) {
-        const ssize_t count = pread(descriptor, buffer + done, length - done, static_cast<off_t>(offset + done));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            rc = errorFromErrno(errno);
-        if (count <= 0)
-            return false;
-        done += static_cast<size_t>(count);
-    }
-    return true;
+    if (preadAll(descriptor, buffer, length, static_cast<off_t>(offset)) == length)
+        return true;
+    if (errno != 0)
+        rc = errorFromErrno(errno);
+    return false;
 }
 
 bool startsNativeElf(const unsigned char *bytes)

@@ -1,6 +1,6 @@
 #include "cp/drive_devices.h"
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "cp/drive_table.h"
 #include "cp/errors.h"
 

@@ -197,6 +197,11 @@ int openDirectoryBelowRoot(int drive, PathComponents::const_iterator begin, Path
 
 ResolvedPath resolveDrivePath(const char *drivePath)
 {
+    if (!drivePath) {
+        ResolvedPath missing;
+        missing.rc = ERROR_INVALID_PARAMETER;
+        return missing;
+    }
     return resolveParsedPath(parseDrivePath(drivePath));
 }
 

@@ -1,7 +1,8 @@
 #include "cp/drive_table.h"
 
+#include "base/environment.h"
 #include "cp/current_directory.h"
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "cp/host_mounts.h"
 #include "cp/text_files.h"
 
@@ -227,8 +228,7 @@ namespace {
 
 std::optional<std::string> configuredTable()
 {
-    const char *configured = std::getenv("OS2_DRIVES");
-    if (configured && *configured)
+    if (const char *configured = environment::drives())
         return std::string(configured);
     return std::nullopt;
 }

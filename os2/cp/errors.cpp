@@ -1,6 +1,6 @@
 #include "cp/errors.h"
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 
 #include <cerrno>
 #include <cstring>

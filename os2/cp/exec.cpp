@@ -1,7 +1,8 @@
 // DosExecPgm: native programs run as they are; a dressed module's payload
 // runs straight from the module's bytes.
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
+#include "base/environment.h"
 #include "cp/drive_paths.h"
 #include "cp/dressed_module.h"
 #include "cp/errors.h"
@@ -24,10 +25,6 @@
 namespace os2::cp {
 
 namespace {
-
-// Set to 1, it makes dressed programs run from private copies, as on a
-// host that forbids executable memory files.
-constexpr const char *noMemoryFilesVariable = "OS2_EXEC_NO_MEMFD";
 
 class OpenFile {
 public:
@@ -59,12 +56,6 @@ struct Started {
 bool memoryFilesForbidden(int error)
 {
     return error == EACCES || error == EPERM;
-}
-
-bool memoryFilesDisabled()
-{
-    const char *value = std::getenv(noMemoryFilesVariable);
-    return value && *value && std::strcmp(value, "0") != 0;
 }
 
 std::string fileNameOf(const std::string &path)
@@ -134,7 +125,7 @@ APIRET startDressed(const StartRequest &request, int module, const ProgramFile &
     const PayloadSource payload{module, program.payloadOffset, program.payloadLength, fileNameOf(request.hostPath)};
     if (program.form == ProgramForm::DressedScript)
         return startFromPrivateCopy(request, payload, CopyNeeded::UntilEnded, started);
-    if (!memoryFilesDisabled()) {
+    if (!environment::testing::noMemoryFiles()) {
         bool forbidden = false;
         const APIRET rc = startFromMemory(request, payload, started, forbidden);
         if (!forbidden)

@@ -3,8 +3,9 @@
 // signal counts as the system ending it, with the signal number as result.
 
 #include "cp/exec_children.h"
+#include "base/system_calls.h"
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "cp/errors.h"
 #include "cp/process_tree.h"
 
@@ -108,10 +109,8 @@ APIRET collectChild(pid_t pid, WaitMode mode, RESULTCODES &results, pid_t &ended
         siginfo_t information {};
         const idtype_t which = pid == -1 ? P_ALL : P_PID;
         const int options = WEXITED | WNOWAIT | (mode == WaitMode::IfEnded ? WNOHANG : 0);
-        int result;
-        do
-            result = waitid(which, static_cast<id_t>(pid == -1 ? 0 : pid), &information, options);
-        while (result < 0 && errno == EINTR);
+        const int result = retryInterrupted(
+            [&] { return waitid(which, static_cast<id_t>(pid == -1 ? 0 : pid), &information, options); });
         if (result < 0)
             return errno == ECHILD ? (pid == -1 ? ERROR_WAIT_NO_CHILDREN : ERROR_NO_CHILD_PROCESS)
                                    : errorFromErrno(errno);
@@ -120,10 +119,8 @@ APIRET collectChild(pid_t pid, WaitMode mode, RESULTCODES &results, pid_t &ended
 
         std::lock_guard<std::mutex> lock(table.mutex);
         int status = 0;
-        while (waitpid(information.si_pid, &status, 0) < 0) {
-            if (errno != EINTR)
-                return errorFromErrno(errno);
-        }
+        if (retryInterrupted([&] { return waitpid(information.si_pid, &status, 0); }) < 0)
+            return errorFromErrno(errno);
         const auto found = table.children.find(information.si_pid);
         if (found == table.children.end())
             continue; // an adopted orphan that ended: collected, and no answer

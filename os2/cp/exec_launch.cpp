@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "base/system_calls.h"
+
 namespace os2::cp {
 
 namespace {
@@ -71,8 +73,7 @@ void keepOpenAcrossExec(int descriptor)
 void reap(pid_t pid)
 {
     int status;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    retryInterrupted([&] { return waitpid(pid, &status, 0); });
 }
 
 } // namespace
@@ -115,10 +116,7 @@ LaunchResult launchChild(const ExecutableImage &image, char *const arguments[], 
     // its reason. Either way the child's session and group exist by then,
     // so nobody can try to end the group before it is there.
     int execError = 0;
-    ssize_t count;
-    do
-        count = read(status[0], &execError, sizeof execError);
-    while (count < 0 && errno == EINTR);
+    const ssize_t count = retryInterrupted([&] { return read(status[0], &execError, sizeof execError); });
     close(status[0]);
     if (count == static_cast<ssize_t>(sizeof execError)) {
         reap(pid);

@@ -1,6 +1,7 @@
 #include "cp/exec_payload.h"
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
+#include "base/system_calls.h"
 #include "cp/errors.h"
 
 #include <cerrno>
@@ -26,19 +27,12 @@ int copyPayload(const PayloadSource &source, int target)
     uint64_t done = 0;
     while (done < source.length) {
         const size_t wanted = source.length - done < sizeof buffer ? source.length - done : sizeof buffer;
-        const ssize_t count = pread(source.descriptor, buffer, wanted, static_cast<off_t>(source.offset + done));
-        if (count < 0 && errno == EINTR)
-            continue;
+        const ssize_t count = retryInterrupted(
+            [&] { return pread(source.descriptor, buffer, wanted, static_cast<off_t>(source.offset + done)); });
         if (count <= 0)
             return count < 0 ? errno : EIO;
-        for (ssize_t written = 0; written < count;) {
-            const ssize_t step = write(target, buffer + written, static_cast<size_t>(count - written));
-            if (step < 0 && errno == EINTR)
-                continue;
-            if (step <= 0)
-                return step < 0 ? errno : EIO;
-            written += step;
-        }
+        if (writeAll(target, buffer, static_cast<size_t>(count)) < static_cast<size_t>(count))
+            return errno;
         done += static_cast<uint64_t>(count);
     }
     return 0;

@@ -1,6 +1,6 @@
 // What a drive is attached to and how much room it has.
 #include "cp/current_directory.h"
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "cp/drive_table.h"
 #include "cp/free_space.h"
 

@@ -1,5 +1,6 @@
 // Opening, reading, writing and deleting files.
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
+#include "base/system_calls.h"
 #include "cp/drive_devices.h"
 #include "cp/drive_table.h"
 #include "cp/errors.h"
@@ -193,10 +194,7 @@ APIRET APIENTRY DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActu
 {
     if (!pcbActual || (!pBuffer && cbRead > 0))
         return ERROR_INVALID_PARAMETER;
-    ssize_t count;
-    do
-        count = read(static_cast<int>(hFile), pBuffer, cbRead);
-    while (count < 0 && errno == EINTR);
+    const ssize_t count = os2::retryInterrupted([&] { return read(static_cast<int>(hFile), pBuffer, cbRead); });
     if (count < 0) {
         *pcbActual = 0;
         return errorFromErrno(errno);
@@ -209,20 +207,9 @@ APIRET APIENTRY DosWrite(HFILE hFile, const void *pBuffer, ULONG cbWrite, PULONG
 {
     if (!pcbActual || (!pBuffer && cbWrite > 0))
         return ERROR_INVALID_PARAMETER;
-    const char *next = static_cast<const char *>(pBuffer);
-    ULONG written = 0;
-    while (written < cbWrite) {
-        const ssize_t count = write(static_cast<int>(hFile), next + written, cbWrite - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            *pcbActual = written;
-            return errorFromErrno(errno);
-        }
-        written += static_cast<ULONG>(count);
-    }
-    *pcbActual = written;
-    return NO_ERROR;
+    const size_t written = os2::writeAll(static_cast<int>(hFile), pBuffer, cbWrite);
+    *pcbActual = static_cast<ULONG>(written);
+    return written < cbWrite ? errorFromErrno(errno) : NO_ERROR;
 }
 
 APIRET APIENTRY DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, PULONG ibActual)
@@ -262,8 +249,6 @@ APIRET APIENTRY DosClose(HFILE hFile)
 
 APIRET APIENTRY DosDelete(PCSZ pszFile)
 {
-    if (!pszFile)
-        return ERROR_INVALID_PARAMETER;
     const ResolvedPath path = resolveDrivePath(pszFile);
     if (path.rc != NO_ERROR)
         return path.rc;

@@ -3,7 +3,7 @@
 // behind one, so that a recursive removal that walks a tree through these
 // calls cannot leave it. A search keeps its directory open, and the calls
 // of searches.h change its entries relative to it.
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "cp/drive_table.h"
 #include "cp/file_attributes.h"
 #include "cp/path_resolution.h"

@@ -1,6 +1,7 @@
 // The process and thread information blocks, and the program's own module.
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
+#include "base/environment.h"
 #include "cp/drive_paths.h"
 #include "cp/text_files.h"
 #include "cp/threads.h"
@@ -22,10 +23,6 @@ namespace {
 
 // The program's own module: there are no others.
 constexpr HMODULE programModule = 1;
-
-// Set by the self-extracting file's shell stub to the file's absolute host
-// path, because the program itself runs from a copy or from memory.
-constexpr const char *programImageVariable = "OS2_PROGRAM_IMAGE";
 
 std::string absolutePath(const std::string &path)
 {
@@ -53,36 +50,30 @@ std::string executablePath()
 const std::string &programImage()
 {
     static const std::string image = [] {
-        const char *fromStub = std::getenv(programImageVariable);
-        std::string path = fromStub && *fromStub ? absolutePath(fromStub) : executablePath();
-        unsetenv(programImageVariable);
-        return path;
+        // The stub names the setup file, because the program itself runs
+        // from a copy or from memory.
+        const std::string fromStub = os2::environment::takeProgramImage();
+        return fromStub.empty() ? executablePath() : absolutePath(fromStub);
     }();
     return image;
 }
 
 [[maybe_unused]] const bool programImageTakenAtStartup = !programImage().empty();
 
-// The self-extracting file's stub starts the program from a private copy,
-// named in OS2_PROGRAM_COPY: the copy and its directory go as soon as the
-// program runs, so that nothing of the stub's stays on disk however the
-// program ends. Only our own running file is ever removed this way. With
-// OS2_EXEC_PROBE set, the stub only asks whether the copy can run at all
-// (a temporary directory may be mounted noexec).
-constexpr const char *programCopyVariable = "OS2_PROGRAM_COPY";
-constexpr const char *execProbeVariable = "OS2_EXEC_PROBE";
-
+// The self-extracting file's stub starts the program from a private copy:
+// the copy and its directory go as soon as the program runs, so that nothing
+// of the stub's stays on disk however the program ends. Only our own running
+// file is ever removed this way. A probe only asks whether the copy can run
+// at all (a temporary directory may be mounted noexec).
 bool removeProgramCopy()
 {
-    if (std::getenv(execProbeVariable))
+    if (os2::environment::execProbe())
         _exit(0);
-    const char *copy = std::getenv(programCopyVariable);
-    if (copy && *copy && executablePath() == copy) {
-        const std::string path = copy;
-        if (unlink(path.c_str()) == 0)
-            rmdir(path.substr(0, path.rfind('/')).c_str());
+    const std::string copy = os2::environment::takeProgramCopy();
+    if (!copy.empty() && executablePath() == copy) {
+        if (unlink(copy.c_str()) == 0)
+            rmdir(copy.substr(0, copy.rfind('/')).c_str());
     }
-    unsetenv(programCopyVariable);
     return true;
 }
 

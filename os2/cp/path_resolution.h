@@ -30,7 +30,7 @@ struct ResolvedPath {
 
 // One lstat when every name is exact; otherwise one lstat per component, and
 // a directory is scanned only for a component whose exact name is missing,
-// to find it case-insensitively.
+// to find it case-insensitively. No path at all is ERROR_INVALID_PARAMETER.
 ResolvedPath resolveDrivePath(const char *drivePath);
 ResolvedPath resolveParsedPath(const ParsedDrivePath &parsed);
 

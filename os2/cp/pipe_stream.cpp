@@ -9,6 +9,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "base/system_calls.h"
+
 namespace os2::cp {
 
 namespace {
@@ -30,10 +32,7 @@ struct PipeReader {
 short pipeEvents(int descriptor, int timeoutMs)
 {
     pollfd watched{descriptor, POLLIN, 0};
-    int ready;
-    do
-        ready = poll(&watched, 1, timeoutMs);
-    while (ready < 0 && errno == EINTR);
+    const int ready = retryInterrupted([&] { return poll(&watched, 1, timeoutMs); });
     return ready > 0 ? watched.revents : 0;
 }
 
@@ -56,11 +55,7 @@ ssize_t readGathered(void *cookie, char *buffer, size_t size)
         std::this_thread::sleep_for(kGatherStep);
         events = pipeEvents(reader.descriptor, 0);
     }
-    ssize_t count;
-    do
-        count = read(reader.descriptor, buffer, size);
-    while (count < 0 && errno == EINTR);
-    return count;
+    return retryInterrupted([&] { return read(reader.descriptor, buffer, size); });
 }
 
 int closeReader(void *cookie)

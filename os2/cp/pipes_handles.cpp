@@ -3,7 +3,7 @@
 // programs get only handles 0, 1 and 2 (see the program starter). A program
 // started with a standard handle closed finds it open on /dev/null.
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "cp/errors.h"
 
 #include <os2.h>

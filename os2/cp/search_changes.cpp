@@ -4,7 +4,7 @@
 // name holding a backslash stays one name, and no directory is reached
 // again by its name, which a link may have taken since it was listed.
 #include "cp/current_directory.h"
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "cp/errors.h"
 #include "cp/file_attributes.h"
 #include "cp/searches.h"

@@ -2,7 +2,7 @@
 // owner may request it again (each request counts and needs its release),
 // and only the owner may release it.
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "cp/threads.h"
 
 #include <os2.h>

@@ -1,5 +1,6 @@
 // System values and the hard-error switch.
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
+#include "base/environment.h"
 #include "cp/drive_table.h"
 
 #include <os2.h>
@@ -18,15 +19,10 @@ namespace {
 // be asked for and so that a wrong value is refused as on OS/2.
 std::atomic<ULONG> hardErrorSetting{FERR_ENABLEHARDERR};
 
-// Test seam: OS2_FROZEN_MS_COUNT, when set, stops the counter at its value,
-// so that a test can make everything drawn from the counter repeat at will
-// (temporary names are seeded from it).
-// OS2_FROZEN_MS_COUNT stops the counter at a chosen value, so that a run
-// can know in advance what is seeded from it (temporary names, for one).
 bool frozenCount(ULONG &milliseconds)
 {
-    const char *frozen = std::getenv("OS2_FROZEN_MS_COUNT");
-    if (!frozen || !*frozen)
+    const char *frozen = os2::environment::testing::frozenMsCount();
+    if (!frozen)
         return false;
     char *end = nullptr;
     const unsigned long long value = std::strtoull(frozen, &end, 10);
@@ -43,8 +39,6 @@ ULONG millisecondsSinceBoot()
     ULONG frozen = 0;
     if (frozenCount(frozen))
         return frozen;
-    if (const char *frozen = std::getenv("OS2_FROZEN_MS_COUNT"); frozen && *frozen)
-        return static_cast<ULONG>(std::strtoul(frozen, nullptr, 10));
     timespec now {};
     clock_gettime(CLOCK_BOOTTIME, &now);
     const unsigned long long milliseconds =

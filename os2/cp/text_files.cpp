@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "base/system_calls.h"
+
 namespace os2::cp {
 
 std::optional<std::string> readWholeFile(const std::string &path)
@@ -14,15 +16,14 @@ std::optional<std::string> readWholeFile(const std::string &path)
     std::string content;
     char buffer[8192];
     for (;;) {
-        const ssize_t count = read(file, buffer, sizeof buffer);
-        if (count > 0) {
-            content.append(buffer, static_cast<size_t>(count));
-        } else if (count == 0) {
+        const ssize_t count = retryInterrupted([&] { return read(file, buffer, sizeof buffer); });
+        if (count == 0)
             break;
-        } else if (errno != EINTR) {
+        if (count < 0) {
             close(file);
             return std::nullopt;
         }
+        content.append(buffer, static_cast<size_t>(count));
     }
     close(file);
     return content;

@@ -1,6 +1,6 @@
 #include "cp/threads.h"
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "cp/errors.h"
 
 #include <atomic>

@@ -2,7 +2,8 @@
 #include <optional>
 #include <string>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
+#include "base/environment.h"
 #include "display/backend.h"
 #include "display/display.h"
 #include "display/terminal_backend.h"
@@ -26,12 +27,6 @@ ChosenBackend headless()
 
 #if OS2_HAVE_SDL2
 constexpr bool kNativeBackendBuilt = true;
-
-bool isSet(const char *name)
-{
-    const char *value = std::getenv(name);
-    return value && *value;
-}
 #else
 constexpr bool kNativeBackendBuilt = false;
 #endif
@@ -49,7 +44,7 @@ std::optional<ChosenBackend> native(bool insisted)
 {
 #if OS2_HAVE_SDL2
     // Without a display named, "auto" does not even load the display library.
-    if (!insisted && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))
+    if (!insisted && !environment::hostVariable("DISPLAY") && !environment::hostVariable("WAYLAND_DISPLAY"))
         return std::nullopt;
     std::string failure;
     if (std::unique_ptr<DisplayBackend> backend = makeSdlBackend(failure))
@@ -76,8 +71,8 @@ std::optional<ChosenBackend> terminal(bool insisted)
 
 ChosenBackend choose()
 {
-    const char *value = std::getenv("OS2_DISPLAY");
-    const std::string requested = value && *value ? value : "auto";
+    const char *value = environment::display();
+    const std::string requested = value ? value : "auto";
     if (requested == "sdl")
         return std::move(*native(true));
     if (requested == "terminal")

@@ -2,7 +2,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
+#include "base/environment.h"
 #include "display/display.h"
 
 namespace os2::display {
@@ -17,8 +18,8 @@ std::atomic<LONG> settledScale{0};
 // OS2_SCALE, a whole number from 1 to 8; 0 when unset or unusable.
 LONG requestedScale()
 {
-    const char *text = std::getenv("OS2_SCALE");
-    if (!text || !*text)
+    const char *text = environment::scale();
+    if (!text)
         return 0;
     char *end = nullptr;
     const long value = std::strtol(text, &end, 10);

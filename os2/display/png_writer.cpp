@@ -7,7 +7,7 @@
 #include <png.h>
 #include <sys/stat.h>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "display/display.h"
 
 namespace os2::display {

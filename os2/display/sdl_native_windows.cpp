@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "display/sdl_x11_desktop.h"
 #include "pm/program_resources.h"
 

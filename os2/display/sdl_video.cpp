@@ -11,18 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "base/environment.h"
 #include "display/sdl_x11_desktop.h"
 #include "display/sdl_x11_errors.h"
 
 namespace os2::display::sdl {
 
 namespace {
-
-bool isSet(const char *name)
-{
-    const char *value = std::getenv(name);
-    return value && *value;
-}
 
 void setLibraryHints()
 {
@@ -47,12 +42,12 @@ void setLibraryHints()
 // never a console framebuffer that SDL might find on its own.
 std::vector<const char *> driversToTry()
 {
-    if (isSet("SDL_VIDEODRIVER"))
+    if (environment::hostVariable("SDL_VIDEODRIVER"))
         return {""};
     std::vector<const char *> drivers;
-    if (isSet("DISPLAY"))
+    if (environment::hostVariable("DISPLAY"))
         drivers.push_back("x11");
-    if (isSet("WAYLAND_DISPLAY"))
+    if (environment::hostVariable("WAYLAND_DISPLAY"))
         drivers.push_back("wayland");
     return drivers;
 }

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace os2::display::sdl {
 

@@ -4,7 +4,7 @@
 #include <X11/Xproto.h>
 #include <dlfcn.h>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace os2::display::sdl {
 

@@ -11,7 +11,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
+#include "base/system_calls.h"
 
 namespace os2::display::terminal {
 
@@ -42,19 +43,6 @@ Device &device()
     return *state;
 }
 
-void writeAll(int handle, const char *text, size_t length)
-{
-    while (length > 0) {
-        const ssize_t written = write(handle, text, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        text += written;
-        length -= static_cast<size_t>(written);
-    }
-}
-
 void tellWatcher(char news)
 {
     if (device().watcher >= 0)
@@ -76,14 +64,9 @@ void tellWatcher(char news)
     char last = kKeysOff;
     char received;
     for (;;) {
-        const ssize_t count = read(news, &received, 1);
-        if (count == 1) {
-            last = received;
-            continue;
-        }
-        if (count < 0 && errno == EINTR)
-            continue;
-        break;
+        if (retryInterrupted([&] { return read(news, &received, 1); }) != 1)
+            break;
+        last = received;
     }
     if (last == kKeysOn) {
         tcsetattr(tty, TCSANOW, &starting);
@@ -118,8 +101,7 @@ void startWatcher(int tty, const termios &starting)
         return;
     }
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    retryInterrupted([&] { return waitpid(child, &status, 0); });
     device().watcher = ends[1];
 }
 

@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
+#include "base/environment.h"
 #include "cp/drive_table.h"
 #include "display/terminal_text.h"
 #include "display/text_scene.h"
@@ -31,9 +32,8 @@ std::string driveRoots()
 
 std::string advice()
 {
-    const char *drives = std::getenv("OS2_DRIVES");
     const std::string roomAdvice =
-        drives && *drives
+        environment::drives()
             ? "The drives are those that OS2_DRIVES names; bind one with more room there."
             : "Drive C: is the directory that TMPDIR names (/tmp when it is not set): for room "
               "for temporary files, set TMPDIR to a directory on a filesystem with more room.";

@@ -1,4 +1,4 @@
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "gpi/presentation_space.h"
 
 namespace os2::gpi {
@@ -15,13 +15,26 @@ using os2::gpi::SpaceAccess;
 
 namespace {
 
-bool acceptColor(SpaceAccess &space, LONG color, const char *caller)
+// The foreground and the background are set and queried alike; `which`
+// names the one.
+BOOL setColor(HPS hps, LONG color, LONG os2::gpi::Colors::*which, const char *caller)
 {
-    if (space->colors.isValid(color))
-        return true;
-    os2::diagnostic("%s: %ld is not a colour of the current colour table", caller,
-                    static_cast<long>(color));
-    return false;
+    SpaceAccess space(hps, caller);
+    if (!space)
+        return FALSE;
+    if (!space->colors.isValid(color)) {
+        os2::diagnostic("%s: %ld is not a colour of the current colour table", caller,
+                        static_cast<long>(color));
+        return FALSE;
+    }
+    space->colors.*which = color;
+    return TRUE;
+}
+
+LONG queryColor(HPS hps, LONG os2::gpi::Colors::*which, const char *caller)
+{
+    SpaceAccess space(hps, caller);
+    return space ? space->colors.*which : CLR_ERROR;
 }
 
 } // namespace
@@ -35,30 +48,20 @@ extern "C" BOOL APIENTRY GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG l
 
 extern "C" BOOL APIENTRY GpiSetColor(HPS hps, LONG lColor)
 {
-    SpaceAccess space(hps, "GpiSetColor");
-    if (!space || !acceptColor(space, lColor, "GpiSetColor"))
-        return FALSE;
-    space->colors.foreground = lColor;
-    return TRUE;
+    return setColor(hps, lColor, &os2::gpi::Colors::foreground, "GpiSetColor");
 }
 
 extern "C" LONG APIENTRY GpiQueryColor(HPS hps)
 {
-    SpaceAccess space(hps, "GpiQueryColor");
-    return space ? space->colors.foreground : CLR_ERROR;
+    return queryColor(hps, &os2::gpi::Colors::foreground, "GpiQueryColor");
 }
 
 extern "C" BOOL APIENTRY GpiSetBackColor(HPS hps, LONG lColor)
 {
-    SpaceAccess space(hps, "GpiSetBackColor");
-    if (!space || !acceptColor(space, lColor, "GpiSetBackColor"))
-        return FALSE;
-    space->colors.background = lColor;
-    return TRUE;
+    return setColor(hps, lColor, &os2::gpi::Colors::background, "GpiSetBackColor");
 }
 
 extern "C" LONG APIENTRY GpiQueryBackColor(HPS hps)
 {
-    SpaceAccess space(hps, "GpiQueryBackColor");
-    return space ? space->colors.background : CLR_ERROR;
+    return queryColor(hps, &os2::gpi::Colors::background, "GpiQueryBackColor");
 }

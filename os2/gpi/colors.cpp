@@ -1,6 +1,6 @@
 #include "gpi/colors.h"
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace os2::gpi {
 

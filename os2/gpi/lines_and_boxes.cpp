@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "gpi/presentation_space.h"
 #include "gpi/raster.h"
 

@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "gpi/region_table.h"
 
 namespace os2::gpi {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/rectangles.h"
 #include "gpi/presentation_space.h"
 
 namespace os2::gpi::raster {
@@ -32,12 +33,9 @@ template <class Paint> void paintArea(PresentationSpace &space, const RECTL &are
 {
     Surface &surface = *space.surface;
     for (const RECTL &part : space.drawable.rectangles()) {
-        const LONG left = std::max(area.xLeft, part.xLeft);
-        const LONG right = std::min(area.xRight, part.xRight);
-        const LONG bottom = std::max(area.yBottom, part.yBottom);
-        const LONG top = std::min(area.yTop, part.yTop);
-        for (LONG y = bottom; y < top; ++y)
-            for (LONG x = left; x < right; ++x)
+        const RECTL painted = intersectRect(area, part);
+        for (LONG y = painted.yBottom; y < painted.yTop; ++y)
+            for (LONG x = painted.xLeft; x < painted.xRight; ++x)
                 paint(x, y, surface.pixel(x, y));
     }
 }
@@ -57,8 +55,7 @@ void noteText(PresentationSpace &space, const RECTL &cell, std::string text);
 // A rectangle given in the space's window coordinates, in the surface's.
 inline RECTL toSurface(const PresentationSpace &space, const RECTL &rect)
 {
-    return RECTL{rect.xLeft + space.origin.x, rect.yBottom + space.origin.y,
-                 rect.xRight + space.origin.x, rect.yTop + space.origin.y};
+    return offsetRect(rect, space.origin.x, space.origin.y);
 }
 
 } // namespace os2::gpi::raster

@@ -1,5 +1,7 @@
 #include "gpi/region.h"
 
+#include "base/rectangles.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -7,15 +9,10 @@ namespace os2::gpi {
 
 namespace {
 
-bool isEmptyRect(const RECTL &rect)
-{
-    return rect.xRight <= rect.xLeft || rect.yTop <= rect.yBottom;
-}
-
 bool covers(const std::vector<RECTL> &rectangles, LONG x, LONG y)
 {
     return std::any_of(rectangles.begin(), rectangles.end(), [x, y](const RECTL &rect) {
-        return x >= rect.xLeft && x < rect.xRight && y >= rect.yBottom && y < rect.yTop;
+        return containsPoint(rect, POINTL{x, y});
     });
 }
 

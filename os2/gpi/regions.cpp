@@ -1,7 +1,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "gpi/presentation_space.h"
 #include "gpi/region.h"
 #include "gpi/region_table.h"

@@ -11,7 +11,7 @@
 #include FT_SYSTEM_H
 #include FT_TRUETYPE_TABLES_H
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "display/display.h"
 #include "gpi/code_page.h"
 #include "gpi/embedded_font.h"

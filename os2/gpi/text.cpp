@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "gpi/fonts.h"
 #include "gpi/presentation_space.h"
 #include "gpi/raster.h"

@@ -8,18 +8,6 @@ namespace os2::gpi::raster {
 
 namespace {
 
-bool overlaps(const RECTL &a, const RECTL &b)
-{
-    return std::max(a.xLeft, b.xLeft) < std::min(a.xRight, b.xRight) &&
-           std::max(a.yBottom, b.yBottom) < std::min(a.yTop, b.yTop);
-}
-
-bool contains(const RECTL &area, POINTL point)
-{
-    return point.x >= area.xLeft && point.x < area.xRight && point.y >= area.yBottom &&
-           point.y < area.yTop;
-}
-
 POINTL middleOf(const RECTL &cell)
 {
     return {(cell.xLeft + cell.xRight) / 2, (cell.yBottom + cell.yTop) / 2};
@@ -37,10 +25,9 @@ void fillBackground(PresentationSpace &space, const RECTL &area, uint32_t rgb)
 {
     fill(space, area, rgb);
     for (const RECTL &part : space.drawable.rectangles()) {
-        const RECTL filled{std::max(area.xLeft, part.xLeft), std::max(area.yBottom, part.yBottom),
-                           std::min(area.xRight, part.xRight), std::min(area.yTop, part.yTop)};
+        const RECTL filled = intersectRect(area, part);
         forget(*space.surface,
-               [&](const TextRun &run) { return contains(filled, middleOf(run.cell)); });
+               [&](const TextRun &run) { return containsPoint(filled, middleOf(run.cell)); });
     }
 }
 
@@ -48,9 +35,9 @@ void noteText(PresentationSpace &space, const RECTL &cell, std::string text)
 {
     const auto &parts = space.drawable.rectangles();
     if (text.empty() ||
-        std::none_of(parts.begin(), parts.end(), [&](const RECTL &part) { return overlaps(part, cell); }))
+        std::none_of(parts.begin(), parts.end(), [&](const RECTL &part) { return rectsOverlap(part, cell); }))
         return;
-    forget(*space.surface, [&](const TextRun &run) { return overlaps(run.cell, cell); });
+    forget(*space.surface, [&](const TextRun &run) { return rectsOverlap(run.cell, cell); });
     space.surface->texts.push_back({cell, std::move(text)});
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "base/environment.h"
 #include "display/display.h"
 #include "pm/automation.h"
 #include "pm/control_state.h"
@@ -24,7 +25,7 @@ void initialisePresentationManager()
     os2::display::startDisplay();
     controls::registerControlClasses();
     registerMessageBoxClasses();
-    if (const char *script = std::getenv("OS2_AUTOMATION"); script && *script)
+    if (const char *script = os2::environment::automationScript())
         automation::start(script);
 }
 

@@ -1,5 +1,6 @@
 // The automation runner: a thread of the layer, without a message queue,
 // that acts through the input path and reads the windows' state.
+#include "base/environment.h"
 #include "pm/automation.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "cp/text_files.h"
 #include "display/display.h"
 #include "pm/automation_match.h"
@@ -46,8 +47,8 @@ struct Run {
 
 double timeoutSeconds()
 {
-    const char *setting = std::getenv("OS2_AUTOMATION_TIMEOUT");
-    if (setting == nullptr || *setting == '\0')
+    const char *setting = environment::automationTimeout();
+    if (setting == nullptr)
         return kDefaultTimeoutSeconds;
     char *end = nullptr;
     const double seconds = std::strtod(setting, &end);

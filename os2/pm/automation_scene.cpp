@@ -98,8 +98,7 @@ std::optional<POINTL> listEntryPoint(HWND listBox, const std::string &pattern)
             return std::nullopt;
         RECTL window{};
         WinQueryWindowRect(listBox, &window);
-        const RECTL shown{std::max(row->xLeft, window.xLeft), std::max(row->yBottom, window.yBottom),
-                          std::min(row->xRight, window.xRight), std::min(row->yTop, window.yTop)};
+        const RECTL shown = intersectRect(*row, window);
         POINTL point = centreOf(shown);
         WinMapWindowPoints(listBox, HWND_DESKTOP, &point, 1);
         return point;

@@ -24,6 +24,14 @@ std::shared_ptr<void> controlState(HWND hwnd)
     return window ? window->controlState : nullptr;
 }
 
+MRESULT controlDefaultProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg != WM_SETWINDOWPARAMS)
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+    return MRFROMLONG(TRUE);
+}
+
 bool queryPresParam(HWND hwnd, ULONG id, uint32_t *rgb)
 {
     WindowSystem &system = windowSystem();

@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "display/unanswered_dialog.h"
 #include "pm/dialog.h"
 #include "pm/dialog_units.h"
@@ -220,16 +220,8 @@ ULONG processDialog(HWND dialog, Unanswered unanswered)
         WinEnableWindow(owner, TRUE);
     if (windowExists(dialog))
         WinDestroyWindow(dialog);
-    if (owner != NULLHANDLE && WinIsWindowVisible(owner)) {
-        WindowSystem &system = windowSystem();
-        Lock lock(system.mutex);
-        Window *ownerWindow = system.find(owner);
-        Window *top = ownerWindow ? topLevelOf(system, *ownerWindow) : nullptr;
-        const HWND ownerTop = top ? top->handle : NULLHANDLE;
-        lock.unlock();
-        if (ownerTop != NULLHANDLE)
-            activate(ownerTop);
-    }
+    if (owner != NULLHANDLE && WinIsWindowVisible(owner))
+        activate(owner);
     return result;
 }
 

@@ -34,8 +34,8 @@ bool setFocus(HWND hwnd)
     Lock lock(system.mutex);
     Window *window = nullptr;
     if (hwnd != NULLHANDLE && hwnd != HWND_DESKTOP) {
-        window = system.find(hwnd);
-        if (!window || !isRealWindow(hwnd) || isObjectWindow(system, *window))
+        window = system.findReal(hwnd);
+        if (!window || isObjectWindow(system, *window))
             return false;
     }
     const HWND newFocus = window ? hwnd : NULLHANDLE;
@@ -72,14 +72,15 @@ bool setFocus(HWND hwnd)
     return true;
 }
 
-void activate(HWND topLevel)
+void activate(HWND hwnd)
 {
     WindowSystem &system = windowSystem();
     Lock lock(system.mutex);
-    Window *top = system.find(topLevel);
+    Window *window = system.find(hwnd);
+    Window *top = window ? topLevelOf(system, *window) : nullptr;
     if (!top || !isTopLevel(*top))
         return;
-    HWND target = topLevel;
+    HWND target = top->handle;
     if (Window *last = system.find(top->lastFocus)) {
         if (topLevelOf(system, *last) == top && isShowing(system, *last))
             target = last->handle;

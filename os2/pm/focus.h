@@ -9,9 +9,9 @@ namespace os2::pm {
 // comes to the top. 0 takes the focus away from every window.
 bool setFocus(HWND hwnd);
 
-// Makes a top-level window active, with the focus on the control inside it
-// that had it last (or on the window itself).
-void activate(HWND topLevel);
+// Makes the top-level window of hwnd active, with the focus on the control
+// inside it that had it last (or on the top-level window itself).
+void activate(HWND hwnd);
 
 // After windows were hidden or destroyed: when the focus or the active
 // window went with them, the owner of what left (when it can take it) or

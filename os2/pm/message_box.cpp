@@ -18,7 +18,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
+#include "base/system_calls.h"
 #include "display/display.h"
 #include "gpi/fonts.h"
 #include "gpi/surface.h"
@@ -107,13 +108,8 @@ void report(const std::string &caption, const std::string &text, const char *ans
     std::string lines = caption + ": " + text + "\n";
     if (buttonCount > 1)
         lines += caption + ": answered " + answer + "\n";
-    const int handle = diagnosticHandle();
-    for (size_t done = 0; handle >= 0 && done < lines.size();) {
-        const ssize_t written = write(handle, lines.data() + done, lines.size() - done);
-        if (written <= 0)
-            break;
-        done += static_cast<size_t>(written);
-    }
+    if (const int handle = diagnosticHandle(); handle >= 0)
+        writeAll(handle, lines.data(), lines.size());
 }
 
 // False when the script ended meanwhile: the caller answers the box itself.

@@ -11,12 +11,14 @@
 // costs no sleep per message.
 #include <os2.h>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "pm/message_queue.h"
 #include "pm/painting.h"
 #include "pm/window_system.h"
 
 #include <chrono>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -98,6 +100,23 @@ QMSG makeMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 }
 
 } // namespace
+
+namespace {
+
+// The queued message that WinDispatchMsg is delivering on this thread, until
+// takeDispatchedMessage claims it.
+thread_local std::optional<QMSG> undeliveredDispatch;
+
+} // namespace
+
+bool takeDispatchedMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (!undeliveredDispatch || undeliveredDispatch->hwnd != hwnd || undeliveredDispatch->msg != msg ||
+        undeliveredDispatch->mp1 != mp1 || undeliveredDispatch->mp2 != mp2)
+        return false;
+    undeliveredDispatch.reset();
+    return true;
+}
 
 void postToQueue(MessageQueue &queue, ULONG msg, HWND hwnd, MPARAM mp1, MPARAM mp2)
 {
@@ -269,5 +288,9 @@ extern "C" MRESULT APIENTRY WinDispatchMsg(HAB, PQMSG pqmsg)
 {
     if (pqmsg == nullptr || pqmsg->hwnd == NULLHANDLE)
         return nullptr;
-    return WinSendMsg(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+    // A window procedure may run a modal loop that dispatches in its turn.
+    const std::optional<QMSG> outer = std::exchange(undeliveredDispatch, *pqmsg);
+    const MRESULT result = WinSendMsg(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+    undeliveredDispatch = outer;
+    return result;
 }

@@ -36,4 +36,11 @@ void runSentMessages();
 // something was posted or typed, or a window of the thread needs painting.
 bool messagesWaiting();
 
+// True once when the calling thread's window procedure runs for the message
+// that WinDispatchMsg took from the queue (posted, input or WM_PAINT), false
+// when the message was sent. The answer is taken by the first asker, so that
+// a message the procedure passes on with the same parameters counts as sent.
+// Tests tell posted from sent messages with it.
+bool takeDispatchedMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
 } // namespace os2::pm

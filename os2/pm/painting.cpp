@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "display/display.h"
 #include "pm/message_queue.h"
 
@@ -164,6 +166,19 @@ HPS createSpace(Lock &lock, Window &window, const RECTL *paintArea)
     if (Window *drawn = system.find(hwnd))
         ++drawn->openSpaces;
     return hps;
+}
+
+// A space for a window of the application's; paintArea(window), called under
+// the lock, names the part of it to paint (nothing: all of it).
+template <class PaintArea> HPS spaceFor(HWND hwnd, PaintArea paintArea)
+{
+    WindowSystem &system = windowSystem();
+    Lock lock(system.mutex);
+    Window *window = system.findReal(hwnd);
+    if (!window)
+        return NULLHANDLE;
+    const std::optional<RECTL> area = paintArea(*window);
+    return createSpace(lock, *window, area ? &*area : nullptr);
 }
 
 // Ends drawing through a space: the display gets a copy of what was drawn.
@@ -347,16 +362,13 @@ extern "C" HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint)
         os2::diagnostic("WinBeginPaint: painting into a given presentation space is not supported");
         return NULLHANDLE;
     }
-    WindowSystem &system = windowSystem();
-    Lock lock(system.mutex);
-    Window *window = system.find(hwnd);
-    if (!window || !isRealWindow(hwnd))
-        return NULLHANDLE;
-    const RECTL area = window->update;
-    window->update = RECTL{};
-    if (prclPaint)
-        *prclPaint = area;
-    return createSpace(lock, *window, &area);
+    // The update region is taken: what is painted now is no longer due.
+    return spaceFor(hwnd, [prclPaint](Window &window) {
+        const RECTL area = std::exchange(window.update, RECTL{});
+        if (prclPaint)
+            *prclPaint = area;
+        return std::optional<RECTL>(area);
+    });
 }
 
 extern "C" BOOL APIENTRY WinEndPaint(HPS hps)
@@ -370,12 +382,7 @@ extern "C" HPS APIENTRY WinGetPS(HWND hwnd)
         os2::diagnostic("WinGetPS: drawing on the desktop is not supported");
         return NULLHANDLE;
     }
-    WindowSystem &system = windowSystem();
-    Lock lock(system.mutex);
-    Window *window = system.find(hwnd);
-    if (!window || !isRealWindow(hwnd))
-        return NULLHANDLE;
-    return createSpace(lock, *window, nullptr);
+    return spaceFor(hwnd, [](Window &) { return std::optional<RECTL>(); });
 }
 
 extern "C" BOOL APIENTRY WinReleasePS(HPS hps)

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "gpi/surface.h"
 #include "pm/program_resources.h"
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "display/display.h"
 #include "pm/focus.h"
 #include "pm/painting.h"
@@ -197,8 +197,8 @@ extern "C" BOOL APIENTRY WinDestroyWindow(HWND hwnd)
 {
     WindowSystem &system = windowSystem();
     Lock lock(system.mutex);
-    const Window *window = system.find(hwnd);
-    if (!window || !isRealWindow(hwnd))
+    const Window *window = system.findReal(hwnd);
+    if (!window)
         return FALSE;
     if (window->queue != currentThread().queue) {
         os2::diagnostic("WinDestroyWindow: window %lu belongs to another thread",

@@ -95,8 +95,8 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG 
 {
     WindowSystem &system = windowSystem();
     Lock lock(system.mutex);
-    Window *window = system.find(hwnd);
-    if (!window || !isRealWindow(hwnd))
+    Window *window = system.findReal(hwnd);
+    if (!window)
         return FALSE;
     const bool topLevel = isTopLevel(*window);
     const bool wasShowing = isShowing(system, *window);
@@ -113,15 +113,8 @@ extern "C" BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG 
                    MPFROM2SHORT(cx, cy));
     if (change.shown || change.hidden)
         WinSendMsg(hwnd, WM_SHOW, MPFROMSHORT(change.shown), nullptr);
-    if (fl & SWP_ACTIVATE) {
-        lock.lock();
-        Window *moved = system.find(hwnd);
-        Window *top = moved ? topLevelOf(system, *moved) : nullptr;
-        const HWND topHandle = top ? top->handle : NULLHANDLE;
-        lock.unlock();
-        if (topHandle != NULLHANDLE)
-            activate(topHandle);
-    }
+    if (fl & SWP_ACTIVATE)
+        activate(hwnd);
     if (change.hidden)
         recoverFocus(owner);
     if (topLevel && change.any() && (wasShowing || nowShowing))
@@ -141,8 +134,8 @@ extern "C" BOOL APIENTRY WinIsWindowVisible(HWND hwnd)
     Lock lock(system.mutex);
     if (hwnd == HWND_DESKTOP)
         return TRUE;
-    const Window *window = system.find(hwnd);
-    return window && isRealWindow(hwnd) && isShowing(system, *window) ? TRUE : FALSE;
+    const Window *window = system.findReal(hwnd);
+    return window && isShowing(system, *window) ? TRUE : FALSE;
 }
 
 extern "C" BOOL APIENTRY WinQueryWindowRect(HWND hwnd, PRECTL prclDest)

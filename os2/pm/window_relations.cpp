@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "display/display.h"
 #include "pm/window_system.h"
 
@@ -34,8 +34,8 @@ extern "C" HWND APIENTRY WinQueryWindow(HWND hwnd, LONG cmd)
 {
     WindowSystem &system = windowSystem();
     Lock lock(system.mutex);
-    const Window *window = system.find(hwnd);
-    if (!window || !isRealWindow(hwnd))
+    const Window *window = system.findReal(hwnd);
+    if (!window)
         return NULLHANDLE;
     switch (cmd) {
     case QW_PARENT:
@@ -52,8 +52,8 @@ extern "C" BOOL APIENTRY WinEnableWindow(HWND hwnd, BOOL fEnable)
 {
     WindowSystem &system = windowSystem();
     Lock lock(system.mutex);
-    Window *window = system.find(hwnd);
-    if (!window || !isRealWindow(hwnd))
+    Window *window = system.findReal(hwnd);
+    if (!window)
         return FALSE;
     const bool enabled = !(window->style & WS_DISABLED);
     if (enabled == (fEnable != FALSE))
@@ -72,8 +72,8 @@ extern "C" BOOL APIENTRY WinIsWindowEnabled(HWND hwnd)
 {
     WindowSystem &system = windowSystem();
     Lock lock(system.mutex);
-    const Window *window = system.find(hwnd);
-    return window && isRealWindow(hwnd) && !(window->style & WS_DISABLED) ? TRUE : FALSE;
+    const Window *window = system.findReal(hwnd);
+    return window && !(window->style & WS_DISABLED) ? TRUE : FALSE;
 }
 
 // The thread is reported by its anchor block, PM's own number for it.

@@ -68,7 +68,7 @@ bool windowExists(HWND hwnd)
 {
     WindowSystem &system = windowSystem();
     Lock lock(system.mutex);
-    return isRealWindow(hwnd) && system.find(hwnd) != nullptr;
+    return system.findReal(hwnd) != nullptr;
 }
 
 bool isRealWindow(HWND hwnd)
@@ -192,41 +192,6 @@ std::string visibleText(WindowSystem &system, const Window &window)
             return titleBar->text;
     }
     return window.text;
-}
-
-bool isEmptyRect(const RECTL &rect)
-{
-    return rect.xRight <= rect.xLeft || rect.yTop <= rect.yBottom;
-}
-
-RECTL intersectRect(const RECTL &a, const RECTL &b)
-{
-    RECTL result{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom),
-                 std::min(a.xRight, b.xRight), std::min(a.yTop, b.yTop)};
-    if (isEmptyRect(result))
-        return RECTL{};
-    return result;
-}
-
-RECTL unionRect(const RECTL &a, const RECTL &b)
-{
-    if (isEmptyRect(a))
-        return b;
-    if (isEmptyRect(b))
-        return a;
-    return {std::min(a.xLeft, b.xLeft), std::min(a.yBottom, b.yBottom),
-            std::max(a.xRight, b.xRight), std::max(a.yTop, b.yTop)};
-}
-
-RECTL offsetRect(const RECTL &rect, LONG dx, LONG dy)
-{
-    return {rect.xLeft + dx, rect.yBottom + dy, rect.xRight + dx, rect.yTop + dy};
-}
-
-bool containsPoint(const RECTL &rect, POINTL point)
-{
-    return point.x >= rect.xLeft && point.x < rect.xRight && point.y >= rect.yBottom &&
-           point.y < rect.yTop;
 }
 
 std::string classKey(PCSZ className)

@@ -6,6 +6,8 @@
 
 #include <os2.h>
 
+#include "base/rectangles.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -114,6 +116,8 @@ struct ThreadState {
 };
 ThreadState &currentThread();
 
+bool isRealWindow(HWND hwnd); // neither a pseudo handle nor 0
+
 class WindowSystem {
 public:
     std::mutex mutex;
@@ -131,6 +135,9 @@ public:
     // The live window, or nullptr for handles that are unknown or destroyed.
     // HWND_DESKTOP and HWND_OBJECT are windows without a queue.
     Window *find(HWND hwnd);
+    // The same for a window of the application's: never the desktop, the
+    // object window or another pseudo handle.
+    Window *findReal(HWND hwnd) { return isRealWindow(hwnd) ? find(hwnd) : nullptr; }
     Window &desktop();
 
     HWND newWindowHandle() { return nextWindow_++; }
@@ -156,7 +163,6 @@ bool windowExists(HWND hwnd);
 
 // --- Helpers for code that holds the lock -------------------------------
 
-bool isRealWindow(HWND hwnd); // neither a pseudo handle nor 0
 bool isTopLevel(const Window &window);
 bool isObjectWindow(WindowSystem &system, const Window &window);
 // The window and every ancestor are visible, and it is not an object window.
@@ -174,14 +180,6 @@ RECTL surfaceClip(WindowSystem &system, const Window &window);
 // The window's text as a user sees it: a frame shows its title bar's.
 std::string visibleText(WindowSystem &system, const Window &window);
 bool isClass(const Window &window, PCSZ classId);
-
-// --- Rectangles ----------------------------------------------------------
-
-bool isEmptyRect(const RECTL &rect);
-RECTL intersectRect(const RECTL &a, const RECTL &b);
-RECTL unionRect(const RECTL &a, const RECTL &b);
-RECTL offsetRect(const RECTL &rect, LONG dx, LONG dy);
-bool containsPoint(const RECTL &rect, POINTL point);
 
 // The key under which a class is registered: its name, or "#n" for the
 // pseudo-pointer names WC_* (0xffff00nn) and the strings "#n".

@@ -14,8 +14,8 @@ extern "C" BOOL APIENTRY WinSetWindowText(HWND hwnd, PCSZ pszText)
 {
     WindowSystem &system = windowSystem();
     Lock lock(system.mutex);
-    Window *window = system.find(hwnd);
-    if (!window || !isRealWindow(hwnd))
+    Window *window = system.findReal(hwnd);
+    if (!window)
         return FALSE;
     window->text = pszText ? pszText : "";
     std::string text = window->text;

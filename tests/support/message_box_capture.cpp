@@ -7,7 +7,7 @@
 
 // The layer's diagnostic handle is taken when the program starts, so a test
 // cannot reach it through handle 2; it is replaced underneath instead.
-#include "../../os2/cp/diagnostics.h"
+#include "../../os2/base/diagnostics.h"
 
 namespace tolvane::test {
 

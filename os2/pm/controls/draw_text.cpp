@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "gpi/fonts.h"
 #include "pm/controls/look.h"
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "pm/control_state.h"
 #include "pm/controls/frame_ornaments.h"
 #include "pm/controls/look.h"
@@ -70,7 +70,7 @@ void create(HWND hwnd, const FRAMECDATA *data)
     const FrameLayout layout = layoutOf(hwnd);
     for (const FrameControl &control : kFrameControlWindows) {
         const RECTL &rect = layout.*control.rect;
-        if (look::isEmpty(rect))
+        if (isEmptyRect(rect))
             continue;
         WinCreateWindow(hwnd, control.windowClass,
                         control.id == FID_TITLEBAR ? windowText(hwnd).c_str() : "", WS_VISIBLE,
@@ -87,7 +87,7 @@ FrameLayout frameLayout(const RECTL &window, ULONG style, ULONG createFlags)
     layout.border = (style & FS_DLGBORDER) ? look::px(kDialogBorderWidth) : 0;
     if (!(createFlags & kFrameControls))
         return layout;
-    const RECTL inside = look::inset(window, layout.border);
+    const RECTL inside = insetRect(window, layout.border);
     const LONG height = titleBarHeight();
     layout.titleRow = {inside.xLeft, inside.yTop - height, inside.xRight, inside.yTop};
     layout.titleBar = layout.titleRow;
@@ -112,14 +112,14 @@ void drawFrame(HPS hps, const RECTL &window, const FrameLayout &layout)
     RECTL inside = window;
     if (layout.border > 0) {
         look::drawRing(hps, window, look::kFace, look::kDarkShadow);
-        look::drawRing(hps, look::inset(window, look::px(1)), look::kLight, look::kShadow);
+        look::drawRing(hps, insetRect(window, look::px(1)), look::kLight, look::kShadow);
         const LONG edge = look::px(look::kEdgeWidth);
-        look::frameRect(hps, look::inset(window, edge), look::kFace, layout.border - edge);
-        inside = look::inset(window, layout.border);
+        look::frameRect(hps, insetRect(window, edge), look::kFace, layout.border - edge);
+        inside = insetRect(window, layout.border);
     }
-    if (!look::isEmpty(layout.titleRow)) {
+    if (!isEmptyRect(layout.titleRow)) {
         // The frame controls paint their own parts of the row.
-        if (look::isEmpty(layout.titleBar))
+        if (isEmptyRect(layout.titleBar))
             look::fillRect(hps, layout.titleRow, look::kFace);
         inside.yTop = layout.titleRow.yBottom;
     }

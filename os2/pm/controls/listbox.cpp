@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "gpi/fonts.h"
 #include "pm/control_state.h"
 #include "pm/controls/draw_text.h"
@@ -137,8 +137,8 @@ void drawItem(HWND hwnd, HPS hps, ListState &state, const ListLayout &layout, LO
     if (!state.valid(index))
         return;
     const RECTL row = itemRect(layout, state, index);
-    const RECTL visible = look::intersection(row, layout.interior);
-    if (look::isEmpty(visible))
+    const RECTL visible = intersectRect(row, layout.interior);
+    if (isEmptyRect(visible))
         return;
     look::ClipToRect clip(hps, visible);
     const ULONG selected = index == state.selected;
@@ -264,7 +264,7 @@ void scrollByBar(HWND hwnd, ListState &state, const ListLayout &layout, POINTL p
 
 LONG itemAt(const ListLayout &layout, const ListState &state, POINTL point)
 {
-    if (!look::contains(layout.interior, point))
+    if (!containsPoint(layout.interior, point))
         return LIT_NONE;
     const LONG index = state.top + (layout.interior.yTop - 1 - point.y) / state.itemHeight;
     return state.valid(index) ? index : LIT_NONE;
@@ -358,7 +358,7 @@ void paint(HWND hwnd, ListState &state)
     }
 }
 
-MRESULT create(HWND hwnd)
+MRESULT create(HWND hwnd, MPARAM) // a list box has no control data
 {
     if (styleOf(hwnd) & kUnsupportedStyles) {
         diagnostic("WC_LISTBOX: only single selection is supported");
@@ -471,9 +471,9 @@ MRESULT queryItemRect(HWND hwnd, const ListState &state, LONG index, RECTL *row)
         return MRFROMLONG(FALSE);
     const ListLayout layout = layoutOf(hwnd, state);
     const RECTL whole = itemRect(layout, state, index);
-    *row = look::intersection(whole, layout.interior);
+    *row = intersectRect(whole, layout.interior);
     return MRFROMLONG(row->yBottom == whole.yBottom && row->yTop == whole.yTop &&
-                      !look::isEmpty(*row));
+                      !isEmptyRect(*row));
 }
 
 MRESULT setItemHeight(HWND hwnd, ListState &state, LONG height)
@@ -493,7 +493,7 @@ MRESULT setItemHeight(HWND hwnd, ListState &state, LONG height)
 ListLayout listLayout(const RECTL &window, ULONG style, LONG itemCount, LONG itemHeight)
 {
     ListLayout layout{};
-    const RECTL inside = look::inset(window, look::px(look::kEdgeWidth));
+    const RECTL inside = insetRect(window, look::px(look::kEdgeWidth));
     layout.interior = inside;
     if (style & LS_HORZSCROLL) {
         layout.horizontalBar = {inside.xLeft, inside.yBottom, inside.xRight,
@@ -517,26 +517,19 @@ void drawListFrame(HPS hps, const RECTL &window, const ListLayout &layout,
     const RECTL inside = look::drawEdge(hps, window, look::Edge::Sunken);
     look::fillRect(hps, inside, look::kFace); // the corner between two scroll bars
     look::fillRect(hps, layout.interior, look::kWindow);
-    if (!look::isEmpty(layout.verticalBar))
+    if (!isEmptyRect(layout.verticalBar))
         drawScrollBar(hps, layout.verticalBar, Orientation::Vertical, vertical);
-    if (!look::isEmpty(layout.horizontalBar))
+    if (!isEmptyRect(layout.horizontalBar))
         drawScrollBar(hps, layout.horizontalBar, Orientation::Horizontal, horizontal);
 }
 
-MRESULT EXPENTRY listBoxWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+namespace {
+
+MRESULT handle(HWND hwnd, ListState &state, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    if (msg == WM_CREATE)
-        return create(hwnd);
-    const auto held = controlState(hwnd); // kept alive while the owner runs
-    auto *state = static_cast<ListState *>(held.get());
-    if (!state)
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
     switch (msg) {
-    case WM_PAINT:
-        paint(hwnd, *state);
-        return MRFROMLONG(0);
     case WM_SIZE:
-        clampScrolling(layoutOf(hwnd, *state), *state);
+        clampScrolling(layoutOf(hwnd, state), state);
         invalidate(hwnd);
         return MRFROMLONG(0);
     case WM_ENABLE:
@@ -544,67 +537,75 @@ MRESULT EXPENTRY listBoxWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRFROMLONG(0);
     case WM_BUTTON1DOWN:
         if (WinIsWindowEnabled(hwnd))
-            click(hwnd, *state, look::pointFromMP(mp1));
+            click(hwnd, state, look::pointFromMP(mp1));
         return MRFROMLONG(TRUE);
     case WM_BUTTON1DBLCLK:
         if (WinIsWindowEnabled(hwnd))
-            doubleClick(hwnd, *state, look::pointFromMP(mp1));
+            doubleClick(hwnd, state, look::pointFromMP(mp1));
         return MRFROMLONG(TRUE);
     case WM_CHAR:
-        if (WinIsWindowEnabled(hwnd) && key(hwnd, *state, mp1, mp2))
+        if (WinIsWindowEnabled(hwnd) && key(hwnd, state, mp1, mp2))
             return MRFROMLONG(TRUE);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case LM_QUERYITEMCOUNT:
-        return MRFROMLONG(state->count());
+        return MRFROMLONG(state.count());
     case LM_INSERTITEM:
-        return insertItem(hwnd, *state, indexFrom(mp1), static_cast<const char *>(PVOIDFROMMP(mp2)));
+        return insertItem(hwnd, state, indexFrom(mp1), static_cast<const char *>(PVOIDFROMMP(mp2)));
     case LM_DELETEITEM:
-        return deleteItem(hwnd, *state, indexFrom(mp1));
+        return deleteItem(hwnd, state, indexFrom(mp1));
     case LM_DELETEALL:
-        state->items.clear();
-        state->selected = LIT_NONE;
-        state->top = 0;
-        state->scrollX = 0;
+        state.items.clear();
+        state.selected = LIT_NONE;
+        state.top = 0;
+        state.scrollX = 0;
         invalidate(hwnd);
         return MRFROMLONG(TRUE);
     case LM_SELECTITEM:
-        return selectItem(hwnd, *state, indexFrom(mp1), LONGFROMMP(mp2) != FALSE);
+        return selectItem(hwnd, state, indexFrom(mp1), LONGFROMMP(mp2) != FALSE);
     case LM_QUERYSELECTION:
-        return querySelection(*state, indexFrom(mp1));
+        return querySelection(state, indexFrom(mp1));
     case LM_QUERYITEMTEXT:
-        return queryItemText(*state, mp1, static_cast<char *>(PVOIDFROMMP(mp2)));
+        return queryItemText(state, mp1, static_cast<char *>(PVOIDFROMMP(mp2)));
     case LM_QUERYITEMTEXTLENGTH: {
         const LONG index = indexFrom(mp1);
-        return MRFROMLONG(state->valid(index) ? static_cast<LONG>(state->items[index].text.size())
+        return MRFROMLONG(state.valid(index) ? static_cast<LONG>(state.items[index].text.size())
                                               : LIT_ERROR);
     }
     case LM_SETITEMTEXT:
-        return setItemText(hwnd, *state, indexFrom(mp1), static_cast<const char *>(PVOIDFROMMP(mp2)));
+        return setItemText(hwnd, state, indexFrom(mp1), static_cast<const char *>(PVOIDFROMMP(mp2)));
     case LM_SETITEMHANDLE: {
         const LONG index = indexFrom(mp1);
-        if (!state->valid(index))
+        if (!state.valid(index))
             return MRFROMLONG(FALSE);
-        state->items[index].handle = ULONGFROMMP(mp2);
+        state.items[index].handle = ULONGFROMMP(mp2);
         return MRFROMLONG(TRUE);
     }
     case LM_QUERYITEMHANDLE: {
         const LONG index = indexFrom(mp1);
-        return MRFROMLONG(state->valid(index) ? state->items[index].handle : 0);
+        return MRFROMLONG(state.valid(index) ? state.items[index].handle : 0);
     }
     case LM_SETITEMHEIGHT:
-        return setItemHeight(hwnd, *state, LONGFROMMP(mp1));
+        return setItemHeight(hwnd, state, LONGFROMMP(mp1));
     case LM_SETTOPINDEX:
-        return setTopIndex(hwnd, *state, indexFrom(mp1));
+        return setTopIndex(hwnd, state, indexFrom(mp1));
     case LM_QUERYTOPINDEX:
-        return MRFROMLONG(state->count() == 0 ? LIT_NONE : state->top);
+        return MRFROMLONG(state.count() == 0 ? LIT_NONE : state.top);
     case kListBoxQueryItemRect:
-        return queryItemRect(hwnd, *state, LONGFROMMP(mp1), static_cast<RECTL *>(PVOIDFROMMP(mp2)));
+        return queryItemRect(hwnd, state, LONGFROMMP(mp1), static_cast<RECTL *>(PVOIDFROMMP(mp2)));
     case LM_SEARCHSTRING:
         diagnostic("WC_LISTBOX: LM_SEARCHSTRING is not supported");
         return MRFROMLONG(LIT_ERROR);
     default:
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
+}
+
+
+} // namespace
+
+MRESULT EXPENTRY listBoxWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    return statefulControlProc<ListState, create, paint, handle>(hwnd, msg, mp1, mp2);
 }
 
 } // namespace os2::pm::controls

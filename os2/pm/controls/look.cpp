@@ -22,36 +22,14 @@ void useDefaultColors(HPS hps)
     GpiCreateLogColorTable(hps, LCOL_RESET, LCOLF_CONSECRGB, 0, 0, nullptr);
 }
 
-bool isEmpty(const RECTL &rect)
-{
-    return rect.xRight <= rect.xLeft || rect.yTop <= rect.yBottom;
-}
-
-bool contains(const RECTL &rect, POINTL point)
-{
-    return point.x >= rect.xLeft && point.x < rect.xRight && point.y >= rect.yBottom &&
-           point.y < rect.yTop;
-}
-
 POINTL pointFromMP(MPARAM mp)
 {
     return POINTL{static_cast<SHORT>(SHORT1FROMMP(mp)), static_cast<SHORT>(SHORT2FROMMP(mp))};
 }
 
-RECTL inset(const RECTL &rect, LONG by)
-{
-    return RECTL{rect.xLeft + by, rect.yBottom + by, rect.xRight - by, rect.yTop - by};
-}
-
-RECTL intersection(const RECTL &a, const RECTL &b)
-{
-    return RECTL{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom),
-                 std::min(a.xRight, b.xRight), std::min(a.yTop, b.yTop)};
-}
-
 void fillRect(HPS hps, const RECTL &rect, uint32_t rgb)
 {
-    if (isEmpty(rect))
+    if (isEmptyRect(rect))
         return;
     useRgbColors(hps); // the colour is RGB whatever the space was set to
     GpiSetColor(hps, static_cast<LONG>(rgb));
@@ -76,7 +54,7 @@ void frameRect(HPS hps, const RECTL &rect, uint32_t rgb, LONG thickness)
 
 void drawDottedFrame(HPS hps, const RECTL &rect, uint32_t rgb)
 {
-    if (isEmpty(rect))
+    if (isEmptyRect(rect))
         return;
     const LONG size = px(1);
     auto dot = [&](LONG x, LONG y) {
@@ -106,7 +84,7 @@ void drawRing(HPS hps, const RECTL &rect, uint32_t topLeft, uint32_t bottomRight
 
 RECTL drawEdge(HPS hps, const RECTL &rect, Edge edge)
 {
-    const RECTL inner = inset(rect, px(1));
+    const RECTL inner = insetRect(rect, px(1));
     if (edge == Edge::Raised) {
         drawRing(hps, rect, kLight, kShadow);
         drawRing(hps, inner, kLight, kShadow);
@@ -114,7 +92,7 @@ RECTL drawEdge(HPS hps, const RECTL &rect, Edge edge)
         drawRing(hps, rect, kShadow, kLight);
         drawRing(hps, inner, kDarkShadow, kFace);
     }
-    return inset(rect, px(kEdgeWidth));
+    return insetRect(rect, px(kEdgeWidth));
 }
 
 uint32_t presParamColor(HWND hwnd, ULONG id, uint32_t fallback)

@@ -6,6 +6,8 @@
 
 #include <os2.h>
 
+#include "base/rectangles.h"
+
 #include <cstdint>
 
 namespace os2::pm::controls::look {
@@ -38,12 +40,8 @@ void useRgbColors(HPS hps);
 // Owners draw with colour indexes, as in any fresh presentation space.
 void useDefaultColors(HPS hps);
 
-bool isEmpty(const RECTL &rect);
-bool contains(const RECTL &rect, POINTL point);
 // The pointer position that mouse messages carry in mp1.
 POINTL pointFromMP(MPARAM mp);
-RECTL inset(const RECTL &rect, LONG by);
-RECTL intersection(const RECTL &a, const RECTL &b);
 
 // Rectangles are inclusive-exclusive, as window rectangles are. The space
 // is left in RGB mode.

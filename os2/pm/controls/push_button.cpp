@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "pm/control_state.h"
 #include "pm/controls/look.h"
 #include "pm/controls/window_text.h"
@@ -24,7 +24,7 @@ bool inside(HWND hwnd, MPARAM position)
 {
     RECTL window{};
     WinQueryWindowRect(hwnd, &window);
-    return look::contains(window, look::pointFromMP(position));
+    return containsPoint(window, look::pointFromMP(position));
 }
 
 void setPressed(HWND hwnd, ButtonState &state, bool pressed)
@@ -59,7 +59,7 @@ void paint(HWND hwnd, const ButtonState &state)
     drawPushButton(painting.hps(), painting.window(), windowText(hwnd).c_str(), buttonLook);
 }
 
-MRESULT create(HWND hwnd)
+MRESULT create(HWND hwnd, MPARAM) // a button has no control data
 {
     const ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
     if ((style & kButtonTypeMask) != BS_PUSHBUTTON || (style & kHelpOrSystemCommand)) {
@@ -78,13 +78,13 @@ void drawPushButton(HPS hps, const RECTL &rect, const char *text, const ButtonLo
     RECTL edge = rect;
     if (buttonLook.isDefault) {
         look::frameRect(hps, edge, look::kDarkShadow, look::px(1));
-        edge = look::inset(edge, look::px(1));
+        edge = insetRect(edge, look::px(1));
     }
     RECTL face = look::drawEdge(hps, edge,
                                 buttonLook.pressed ? look::Edge::Sunken : look::Edge::Raised);
     look::fillRect(hps, face, look::kFace);
     if (buttonLook.focused)
-        look::drawDottedFrame(hps, look::inset(face, look::px(1)), look::kDarkShadow);
+        look::drawDottedFrame(hps, insetRect(face, look::px(1)), look::kDarkShadow);
     if (buttonLook.pressed) {
         face.xLeft += 1;
         face.xRight += 1;
@@ -96,29 +96,22 @@ void drawPushButton(HPS hps, const RECTL &rect, const char *text, const ButtonLo
                 static_cast<LONG>(look::kFace), DT_CENTER | DT_VCENTER);
 }
 
-MRESULT EXPENTRY pushButtonWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+namespace {
+
+MRESULT handle(HWND hwnd, ButtonState &state, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    if (msg == WM_CREATE)
-        return create(hwnd);
-    const auto held = controlState(hwnd); // kept alive while the owner runs
-    auto *state = static_cast<ButtonState *>(held.get());
-    if (!state)
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
     switch (msg) {
-    case WM_PAINT:
-        paint(hwnd, *state);
-        return MRFROMLONG(0);
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK:
         if (!WinIsWindowEnabled(hwnd))
             return MRFROMLONG(TRUE);
         WinSetFocus(HWND_DESKTOP, hwnd);
-        setPressed(hwnd, *state, true);
+        setPressed(hwnd, state, true);
         return MRFROMLONG(TRUE);
     case WM_BUTTON1UP:
-        if (!state->pressed)
+        if (!state.pressed)
             return MRFROMLONG(TRUE);
-        setPressed(hwnd, *state, false);
+        setPressed(hwnd, state, false);
         if (WinIsWindowEnabled(hwnd) && inside(hwnd, mp1))
             click(hwnd, Source::Pointer);
         return MRFROMLONG(TRUE);
@@ -130,21 +123,26 @@ MRESULT EXPENTRY pushButtonWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM m
         return MRFROMLONG(TRUE);
     case WM_ENABLE:
         if (!WinIsWindowEnabled(hwnd))
-            state->pressed = false;
+            state.pressed = false;
         WinInvalidateRect(hwnd, nullptr, FALSE);
         return MRFROMLONG(0);
     case WM_SETFOCUS:
         // A button that loses the focus while held down will not see the release.
         if (!SHORT1FROMMP(mp2))
-            state->pressed = false;
+            state.pressed = false;
         WinInvalidateRect(hwnd, nullptr, FALSE);
         return MRFROMLONG(0);
-    case WM_SETWINDOWPARAMS:
-        WinInvalidateRect(hwnd, nullptr, FALSE);
-        return MRFROMLONG(TRUE);
     default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        return controlDefaultProc(hwnd, msg, mp1, mp2);
     }
+}
+
+
+} // namespace
+
+MRESULT EXPENTRY pushButtonWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    return statefulControlProc<ButtonState, create, paint, handle>(hwnd, msg, mp1, mp2);
 }
 
 } // namespace os2::pm::controls

@@ -98,21 +98,21 @@ void drawScrollBar(HPS hps, const RECTL &bar, Orientation orientation, const Scr
     drawArrow(hps, parts.back, vertical ? Direction::Up : Direction::Left, enabled);
     drawArrow(hps, parts.forward, vertical ? Direction::Down : Direction::Right, enabled);
     look::fillRect(hps, parts.shaft, look::kScrollShaft);
-    if (!look::isEmpty(parts.thumb))
+    if (!isEmptyRect(parts.thumb))
         look::fillRect(hps, look::drawEdge(hps, parts.thumb, look::Edge::Raised), look::kFace);
 }
 
 ScrollAction scrollActionAt(const RECTL &bar, Orientation orientation, const ScrollRange &range,
                             POINTL point)
 {
-    if (!canScroll(range) || !look::contains(bar, point))
+    if (!canScroll(range) || !containsPoint(bar, point))
         return ScrollAction::None;
     const ScrollBarParts parts = scrollBarParts(bar, orientation, range);
-    if (look::contains(parts.back, point))
+    if (containsPoint(parts.back, point))
         return ScrollAction::LineBack;
-    if (look::contains(parts.forward, point))
+    if (containsPoint(parts.forward, point))
         return ScrollAction::LineForward;
-    if (look::contains(parts.thumb, point) || !look::contains(parts.shaft, point))
+    if (containsPoint(parts.thumb, point) || !containsPoint(parts.shaft, point))
         return ScrollAction::None;
     const bool beforeThumb = orientation == Orientation::Vertical ? point.y >= parts.thumb.yTop
                                                                   : point.x < parts.thumb.xLeft;

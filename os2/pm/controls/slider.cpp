@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "pm/control_state.h"
 #include "pm/controls/look.h"
 
@@ -62,7 +62,7 @@ void paintPart(HWND hwnd, HPS hps, const RECTL &window, const SliderGeometry &ge
 {
     const ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
     const RECTL rect = sliderPartRect(window, geometry, style, part, state.armPixels);
-    if (look::isEmpty(rect))
+    if (isEmptyRect(rect))
         return;
     look::ClipToRect clip(hps, rect);
     if (style & SLS_OWNERDRAW) {
@@ -161,8 +161,9 @@ MRESULT queryInfo(HWND hwnd, const SliderState &state, MPARAM mp1)
     }
 }
 
-MRESULT create(HWND hwnd, const SLDCDATA *data)
+MRESULT create(HWND hwnd, MPARAM controlData)
 {
+    const auto *data = static_cast<const SLDCDATA *>(PVOIDFROMMP(controlData));
     const ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
     if (style & kSliderStyleMask & ~kSupportedStyles) {
         diagnostic("WC_SLIDER: only horizontal sliders with their home at the left are supported");
@@ -198,7 +199,7 @@ SliderGeometry sliderGeometry(const RECTL &window, ULONG style, LONG breadth, LO
     const LONG bottom = window.yBottom + (height - breadth) / 2;
     geometry.shaft = {window.xLeft + margin, bottom, window.xLeft + margin + length,
                       bottom + breadth};
-    geometry.edge = look::inset(geometry.shaft, -edgeWidth);
+    geometry.edge = insetRect(geometry.shaft, -edgeWidth);
     geometry.range = length;
     return geometry;
 }
@@ -247,20 +248,13 @@ void drawSliderPart(HPS hps, const RECTL &rect, const SliderGeometry &geometry, 
     }
 }
 
-MRESULT EXPENTRY sliderWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+namespace {
+
+MRESULT handle(HWND hwnd, SliderState &state, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    if (msg == WM_CREATE)
-        return create(hwnd, static_cast<const SLDCDATA *>(PVOIDFROMMP(mp1)));
-    const auto held = controlState(hwnd); // kept alive while the owner runs
-    auto *state = static_cast<SliderState *>(held.get());
-    if (!state)
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
     switch (msg) {
-    case WM_PAINT:
-        paint(hwnd, *state);
-        return MRFROMLONG(0);
     case WM_SIZE:
-        state->armPixels = std::min(state->armPixels, geometryOf(hwnd, *state).range);
+        state.armPixels = std::min(state.armPixels, geometryOf(hwnd, state).range);
         WinInvalidateRect(hwnd, nullptr, FALSE);
         return MRFROMLONG(0);
     case WM_ENABLE:
@@ -271,9 +265,9 @@ MRESULT EXPENTRY sliderWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_BUTTON1DBLCLK:
         return MRFROMLONG(TRUE); // read-only: the arm stays where the program put it
     case SLM_SETSLIDERINFO:
-        return setInfo(hwnd, *state, mp1, mp2);
+        return setInfo(hwnd, state, mp1, mp2);
     case SLM_QUERYSLIDERINFO:
-        return queryInfo(hwnd, *state, mp1);
+        return queryInfo(hwnd, state, mp1);
     default:
         if (msg >= kFirstSliderMessage && msg <= kLastSliderMessage) {
             diagnostic("WC_SLIDER: message 0x%lx is not supported", static_cast<unsigned long>(msg));
@@ -281,6 +275,14 @@ MRESULT EXPENTRY sliderWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         }
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
+}
+
+
+} // namespace
+
+MRESULT EXPENTRY sliderWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    return statefulControlProc<SliderState, create, paint, handle>(hwnd, msg, mp1, mp2);
 }
 
 } // namespace os2::pm::controls

@@ -2,10 +2,11 @@
 
 #include <cstring>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "pm/controls/draw_text.h"
 #include "pm/controls/look.h"
 #include "pm/controls/window_text.h"
+#include "pm/control_state.h"
 
 namespace os2::pm::controls {
 
@@ -35,7 +36,7 @@ void drawWrapped(HPS hps, const RECTL &rect, const char *text, const StaticTextL
                   : rect.yBottom + blockHeight;
     }
     for (LONG at = 0; at < length && top > rect.yBottom; top -= lineHeight) {
-        RECTL line = look::intersection({rect.xLeft, top - lineHeight, rect.xRight, top}, rect);
+        RECTL line = intersectRect({rect.xLeft, top - lineHeight, rect.xRight, top}, rect);
         const LONG used = WinDrawText(hps, length - at, text + at, &line, look.foreground,
                                       look.background,
                                       (look.flags & kHorizontalFlags) | DT_TOP | DT_WORDBREAK);
@@ -85,12 +86,11 @@ MRESULT EXPENTRY staticTextWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM m
     case WM_PAINT:
         paint(hwnd);
         return MRFROMLONG(0);
-    case WM_SETWINDOWPARAMS:
     case WM_ENABLE:
         WinInvalidateRect(hwnd, nullptr, FALSE);
         return MRFROMLONG(TRUE);
     default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        return controlDefaultProc(hwnd, msg, mp1, mp2);
     }
 }
 

@@ -63,11 +63,8 @@ MRESULT EXPENTRY titleBarWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
         const auto *state = controlStateAs<TitleBarState>(hwnd);
         return MRFROMLONG(!state || state->state == TitleState::Active);
     }
-    case WM_SETWINDOWPARAMS:
-        WinInvalidateRect(hwnd, nullptr, FALSE);
-        return MRFROMLONG(TRUE);
     default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        return controlDefaultProc(hwnd, msg, mp1, mp2);
     }
 }
 

@@ -89,11 +89,13 @@ MRESULT EXPENTRY ControlOwner::ownerProcedure(HWND hwnd, ULONG msg, MPARAM mp1, 
     case WM_COMMAND:
     case WM_CONTROL:
     case WM_MEASUREITEM:
+        owner->messages_.record(hwnd, msg, mp1, mp2);
         owner->events_.push_back({msg, ULONGFROMMP(mp1), ULONGFROMMP(mp2), OWNERITEM{}});
         if (msg == WM_MEASUREITEM && owner->measureItem)
             return owner->measureItem(SHORT1FROMMP(mp1), LONGFROMMP(mp2));
         return nullptr;
     case WM_DRAWITEM: {
+        owner->messages_.record(hwnd, msg, mp1, mp2);
         auto &item = *static_cast<OWNERITEM *>(PVOIDFROMMP(mp2));
         owner->events_.push_back({msg, ULONGFROMMP(mp1), 0, item});
         return MRFROMLONG(owner->drawItem ? owner->drawItem(item) : FALSE);

@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "tests/support/message_log.h"
+
 namespace os2::test {
 
 struct OwnerEvent {
@@ -39,7 +41,13 @@ public:
     std::function<BOOL(OWNERITEM &item)> drawItem;
 
     std::vector<OwnerEvent> events(ULONG msg) const;
-    void forgetEvents() { events_.clear(); }
+    // The owner's notifications, sent or posted, with their parameters.
+    std::vector<Event> messages(ULONG msg) const { return messages_.only({msg}); }
+    void forgetEvents()
+    {
+        events_.clear();
+        messages_.clear();
+    }
 
     // Runs every message posted so far, in the order they were posted.
     void runPostedMessages();
@@ -57,6 +65,7 @@ private:
     HMQ queue_;
     HWND hwnd_;
     std::vector<OwnerEvent> events_;
+    EventLog messages_;
 };
 
 // Mouse and keyboard input as PM delivers it to a window.

@@ -59,15 +59,15 @@ TEST(FrameLayout, ATitleBarAloneSpansTheWholeRow)
     const FrameLayout layout = frameLayout({0, 0, 300, 200}, FS_DLGBORDER, FCF_TITLEBAR);
     EXPECT_EQ(layout.titleBar.xLeft, kDialogBorderWidth);
     EXPECT_EQ(layout.titleBar.xRight, 300 - kDialogBorderWidth);
-    EXPECT_TRUE(look::isEmpty(layout.systemMenu));
-    EXPECT_TRUE(look::isEmpty(layout.minimizeButton));
+    EXPECT_TRUE(isEmptyRect(layout.systemMenu));
+    EXPECT_TRUE(isEmptyRect(layout.minimizeButton));
 }
 
 TEST(FrameLayout, WithoutFrameControlsThereIsNoTitleRow)
 {
     const FrameLayout layout = frameLayout({0, 0, 300, 40}, FS_DLGBORDER, 0);
-    EXPECT_TRUE(look::isEmpty(layout.titleRow));
-    EXPECT_TRUE(look::isEmpty(layout.titleBar));
+    EXPECT_TRUE(isEmptyRect(layout.titleRow));
+    EXPECT_TRUE(isEmptyRect(layout.titleBar));
 }
 
 TEST(FrameLook, TheDialogBorderIsRaisedAndTheFaceIsPaleGrey)
@@ -102,7 +102,7 @@ TEST(FrameLook, TheOrnamentsAreRaisedButtonsWithAMark)
         EXPECT_EQ(screen.rgb(0, 5), look::kLight);
         EXPECT_EQ(screen.rgb(titleBarHeight() - 1, 5), look::kShadow);
         const RECTL mark = screen.extentOf(
-            look::inset(screen.rect(), 2), [](uint32_t rgb) { return rgb == look::kDarkShadow; });
+            insetRect(screen.rect(), 2), [](uint32_t rgb) { return rgb == look::kDarkShadow; });
         ASSERT_FALSE(test::isEmptyRect(mark));
         if (ornament == Ornament::SystemMenu)
             EXPECT_GT(mark.xRight - mark.xLeft, 2 * (mark.yTop - mark.yBottom)) << "a bar";

@@ -16,7 +16,7 @@ constexpr ULONG kDriveListStyle = LS_OWNERDRAW | LS_HORZSCROLL;
 TEST(ListLayout, ItemsThatFitNeedNoVerticalScrollBar)
 {
     const ListLayout layout = listLayout(kWindow, kDriveListStyle, 4, kItemHeight);
-    EXPECT_TRUE(look::isEmpty(layout.verticalBar));
+    EXPECT_TRUE(isEmptyRect(layout.verticalBar));
     EXPECT_EQ(layout.interior.xLeft, look::kEdgeWidth);
     EXPECT_EQ(layout.interior.xRight, 200 - look::kEdgeWidth);
     EXPECT_EQ(layout.interior.yTop, 100 - look::kEdgeWidth);
@@ -28,7 +28,7 @@ TEST(ListLayout, ItemsThatFitNeedNoVerticalScrollBar)
 TEST(ListLayout, ItemsThatDoNotFitGetAVerticalScrollBarBesideTheRows)
 {
     const ListLayout layout = listLayout(kWindow, kDriveListStyle, 5, kItemHeight);
-    ASSERT_FALSE(look::isEmpty(layout.verticalBar));
+    ASSERT_FALSE(isEmptyRect(layout.verticalBar));
     EXPECT_EQ(layout.verticalBar.xRight, 200 - look::kEdgeWidth);
     EXPECT_EQ(layout.interior.xRight, layout.verticalBar.xLeft);
     EXPECT_EQ(layout.horizontalBar.xRight, layout.verticalBar.xLeft);
@@ -37,7 +37,7 @@ TEST(ListLayout, ItemsThatDoNotFitGetAVerticalScrollBarBesideTheRows)
 TEST(ListLayout, WithoutHorizontalScrollingTheRowsReachTheBottomEdge)
 {
     const ListLayout layout = listLayout(kWindow, LS_OWNERDRAW, 4, kItemHeight);
-    EXPECT_TRUE(look::isEmpty(layout.horizontalBar));
+    EXPECT_TRUE(isEmptyRect(layout.horizontalBar));
     EXPECT_EQ(layout.interior.yBottom, look::kEdgeWidth);
 }
 
@@ -61,7 +61,7 @@ TEST(ScrollBarLook, TheThumbShowsWhichPartIsInView)
     EXPECT_EQ(bottom.thumb.yBottom, bottom.shaft.yBottom);
     EXPECT_EQ(top.thumb.yTop - top.thumb.yBottom, (top.shaft.yTop - top.shaft.yBottom) / 2)
         << "half the items in view, half the shaft";
-    EXPECT_TRUE(look::isEmpty(scrollBarParts(bar, Orientation::Vertical, {0, 8, 8}).thumb))
+    EXPECT_TRUE(isEmptyRect(scrollBarParts(bar, Orientation::Vertical, {0, 8, 8}).thumb))
         << "no thumb when everything is in view";
 }
 

@@ -53,15 +53,16 @@ protected:
         return LONGFROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr));
     }
 
-    // The notification codes the list sent to its owner, in order.
-    std::vector<USHORT> notifications()
+    std::vector<Event> notifications() const { return owner.messages(WM_CONTROL); }
+
+    // The notifications a list sends its owner with the codes given: mp1
+    // holds the list's id and the code, mp2 the list.
+    static std::vector<ExpectedMessage> notified(HWND list, std::initializer_list<USHORT> codes)
     {
-        std::vector<USHORT> codes;
-        for (const OwnerEvent &event : owner.events(WM_CONTROL)) {
-            EXPECT_EQ(SHORT1FROMMP(MPFROMLONG(event.mp1)), kListId);
-            codes.push_back(SHORT2FROMMP(MPFROMLONG(event.mp1)));
-        }
-        return codes;
+        std::vector<ExpectedMessage> expected;
+        for (USHORT code : codes)
+            expected.push_back({WM_CONTROL, kSent, MPFROM2SHORT(kListId, code), MPFROMHWND(list)});
+        return expected;
     }
 
     // The middle of row n of the list, in the list's coordinates.
@@ -175,9 +176,7 @@ TEST_F(ListBoxWindow, AClickSelectsAnItemAndTellsTheOwner)
 
     clickAt(list, rowCentre(1).x, rowCentre(1).y);
     EXPECT_EQ(selection(list), 1);
-    EXPECT_EQ(notifications(), std::vector<USHORT>{LN_SELECT});
-    ASSERT_FALSE(owner.events(WM_CONTROL).empty());
-    EXPECT_EQ(owner.events(WM_CONTROL)[0].mp2, list) << "mp2 is the list";
+    EXPECT_TRUE(matchesSequence(notifications(), notified(list, {LN_SELECT})));
 
     const std::vector<OwnerEvent> drawn = owner.events(WM_DRAWITEM);
     ASSERT_EQ(drawn.size(), 1u) << "only the newly selected row changes";
@@ -221,8 +220,8 @@ TEST_F(ListBoxWindow, UpAndDownMoveTheSelectionAndEnterConfirmsIt)
     pressKey(list, VK_UP);
     EXPECT_EQ(selection(list), 1);
     pressKey(list, VK_ENTER);
-    EXPECT_EQ(notifications(),
-              (std::vector<USHORT>{LN_SELECT, LN_SELECT, LN_SELECT, LN_SELECT, LN_ENTER}));
+    EXPECT_TRUE(matchesSequence(notifications(),
+                                notified(list, {LN_SELECT, LN_SELECT, LN_SELECT, LN_SELECT, LN_ENTER})));
 }
 
 TEST_F(ListBoxWindow, ATypedCharacterSelectsTheNextItemThatBeginsWithIt)
@@ -244,7 +243,7 @@ TEST_F(ListBoxWindow, ATypedCharacterSelectsTheNextItemThatBeginsWithIt)
     EXPECT_EQ(selection(list), 2) << "round the end";
     EXPECT_FALSE(type('x')) << "a character no item begins with goes on to the owner";
     EXPECT_EQ(selection(list), 2);
-    EXPECT_EQ(notifications(), (std::vector<USHORT>{LN_SELECT, LN_SELECT, LN_SELECT, LN_SELECT}));
+    EXPECT_TRUE(matchesSequence(notifications(), notified(list, {LN_SELECT, LN_SELECT, LN_SELECT, LN_SELECT})));
 }
 
 TEST_F(ListBoxWindow, ADoubleClickSelectsAndConfirms)
@@ -254,7 +253,7 @@ TEST_F(ListBoxWindow, ADoubleClickSelectsAndConfirms)
     insert(list, "C:");
     doubleClickAt(list, rowCentre(1).x, rowCentre(1).y);
     EXPECT_EQ(selection(list), 1);
-    EXPECT_EQ(notifications(), (std::vector<USHORT>{LN_SELECT, LN_ENTER}));
+    EXPECT_TRUE(matchesSequence(notifications(), notified(list, {LN_SELECT, LN_ENTER})));
 }
 
 TEST_F(ListBoxWindow, TheSelectedRowIsInvertedUnlessTheOwnerDrewItsEmphasis)

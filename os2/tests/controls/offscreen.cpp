@@ -1,5 +1,7 @@
 #include "offscreen.h"
 
+#include "tests/support/pixel_extent.h"
+
 #include <algorithm>
 
 namespace os2::test {
@@ -18,16 +20,7 @@ Offscreen::~Offscreen()
 
 RECTL Offscreen::extentOf(const RECTL &area, const std::function<bool(uint32_t rgb)> &test) const
 {
-    RECTL extent{area.xRight, area.yTop, area.xLeft, area.yBottom};
-    for (LONG y = area.yBottom; y < area.yTop; ++y)
-        for (LONG x = area.xLeft; x < area.xRight; ++x)
-            if (test(rgb(x, y))) {
-                extent.xLeft = std::min(extent.xLeft, x);
-                extent.yBottom = std::min(extent.yBottom, y);
-                extent.xRight = std::max(extent.xRight, x + 1);
-                extent.yTop = std::max(extent.yTop, y + 1);
-            }
-    return extent;
+    return extentWhere(area, [&](LONG x, LONG y) { return test(rgb(x, y)); });
 }
 
 RECTL Offscreen::inkOn(const RECTL &area, uint32_t background) const

@@ -17,10 +17,10 @@ protected:
     }
 
     // The commands the owner received once the posted messages have run.
-    std::vector<OwnerEvent> commands()
+    std::vector<Event> commands()
     {
         owner.runPostedMessages();
-        return owner.events(WM_COMMAND);
+        return owner.messages(WM_COMMAND);
     }
 
     ControlOwner owner;
@@ -30,11 +30,8 @@ TEST_F(PushButtonWindow, AClickPostsACommandToTheOwner)
 {
     const HWND button = createButton();
     clickAt(button, kInsideX, kInsideY);
-    EXPECT_TRUE(owner.events(WM_COMMAND).empty()) << "the command is posted, not sent";
-    const std::vector<OwnerEvent> received = commands();
-    ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(received[0].mp1, static_cast<ULONG>(DID_OK));
-    EXPECT_EQ(received[0].mp2, MAKEULONG(CMDSRC_PUSHBUTTON, TRUE));
+    EXPECT_TRUE(owner.messages(WM_COMMAND).empty()) << "the command is posted, not sent";
+    EXPECT_TRUE(matchesSequence(commands(), {{WM_COMMAND, kPosted, DID_OK, MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE)}}));
 }
 
 TEST_F(PushButtonWindow, ReleasingOutsideTheButtonIsNoClick)
@@ -50,9 +47,8 @@ TEST_F(PushButtonWindow, SpaceClicksTheFocusedButton)
     const HWND button = createButton();
     WinSetFocus(HWND_DESKTOP, button);
     pressKey(button, VK_SPACE);
-    const std::vector<OwnerEvent> received = commands();
-    ASSERT_EQ(received.size(), 1u) << "one command for a press and release";
-    EXPECT_EQ(received[0].mp2, MAKEULONG(CMDSRC_PUSHBUTTON, FALSE)) << "not from the pointer";
+    // One command for a press and release, not from the pointer.
+    EXPECT_TRUE(matchesSequence(commands(), {{WM_COMMAND, kPosted, DID_OK, MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE)}}));
 }
 
 TEST_F(PushButtonWindow, ADisabledButtonIgnoresClicksAndKeys)
@@ -63,7 +59,8 @@ TEST_F(PushButtonWindow, ADisabledButtonIgnoresClicksAndKeys)
     EXPECT_TRUE(commands().empty());
     WinEnableWindow(button, TRUE);
     clickAt(button, kInsideX, kInsideY);
-    EXPECT_EQ(commands().size(), 1u) << "enabled again, it clicks";
+    EXPECT_TRUE(matchesSequence(commands(), {{WM_COMMAND, kPosted, DID_OK, MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE)}}))
+        << "enabled again, it clicks";
 }
 
 TEST_F(PushButtonWindow, ThePressedLookLastsWhileTheMouseIsDown)

@@ -75,7 +75,7 @@ TEST(SliderParts, WithoutARibbonStripTheShaftPartIsTheWholeShaft)
     const RECTL shaft = sliderPartRect(kWindow, geometry, style, SliderPart::Shaft, 100);
     EXPECT_EQ(shaft.xLeft, geometry.shaft.xLeft);
     EXPECT_EQ(shaft.xRight, geometry.shaft.xRight);
-    EXPECT_TRUE(look::isEmpty(
+    EXPECT_TRUE(isEmptyRect(
         sliderPartRect(kWindow, geometry, style, SliderPart::RibbonStrip, 100)));
 }
 

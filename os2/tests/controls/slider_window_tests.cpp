@@ -118,10 +118,8 @@ TEST_F(SliderWindow, OnlyAChangeOfTheArmIsReported)
     makeShaftFill();
     setArm(138);
     setArm(138);
-    const std::vector<OwnerEvent> changes = owner.events(WM_CONTROL);
-    ASSERT_EQ(changes.size(), 1u);
-    EXPECT_EQ(changes[0].mp1, MAKEULONG(kSliderId, SLN_CHANGE));
-    EXPECT_EQ(changes[0].mp2, 138u);
+    EXPECT_TRUE(matchesSequence(owner.messages(WM_CONTROL),
+                                {{WM_CONTROL, kSent, MPFROM2SHORT(kSliderId, SLN_CHANGE), 138}}));
 }
 
 struct PercentCase {

@@ -28,7 +28,7 @@ protected:
     static void useCompiledLocales()
     {
         if (!locales) {
-            locales = std::make_unique<TemporaryDirectory>();
+            locales = std::make_unique<os2::test::ScratchDirectory>();
             for (const char *name : {"de_DE", "fr_FR"}) {
                 const std::string command = std::string("localedef -i ") + name + " -f UTF-8 " + locales->path() +
                                             "/" + name + ".UTF-8 >/dev/null 2>&1";
@@ -70,7 +70,7 @@ protected:
         return static_cast<char>(record[17]);
     }
 
-    static inline std::unique_ptr<TemporaryDirectory> locales;
+    static inline std::unique_ptr<os2::test::ScratchDirectory> locales;
     static constexpr const char *variables[] = {"LC_ALL", "LC_NUMERIC", "LANG", "LOCPATH",
                                                 "OS2_THOUSANDS_SEPARATOR"};
     std::map<std::string, std::string> saved;

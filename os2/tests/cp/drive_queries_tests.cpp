@@ -22,6 +22,25 @@ protected:
         useDrives("C=%/c;D=%/d,fs=FAT;A=%/a,removable,notready;F=%/f,remote,fs=NFS4;R=%/r,removable");
     }
 
+    // The current directory of a drive (0: the default one) as
+    // DosQueryCurrentDir gives it; "?" when the query fails.
+    static std::string currentDirectoryOf(ULONG drive)
+    {
+        BYTE text[CCHMAXPATH];
+        ULONG size = sizeof text;
+        if (DosQueryCurrentDir(drive, text, &size) != NO_ERROR)
+            return "?";
+        return reinterpret_cast<char *>(text);
+    }
+
+    // The drive DosQueryCurrentDisk names the default one.
+    static ULONG defaultDrive()
+    {
+        ULONG current = 0, map = 0;
+        EXPECT_EQ(DosQueryCurrentDisk(&current, &map), NO_ERROR);
+        return current;
+    }
+
     std::string workingDirectory()
     {
         char working[PATH_MAX];
@@ -215,20 +234,12 @@ TEST_F(DriveQueryTest, TheHostWorkingDirectoryFollowsTheCurrentDriveAndDirectory
     ASSERT_EQ(DosSetCurrentDir("Deeper\\..\\Deeper"), NO_ERROR);
     EXPECT_EQ(workingDirectory(), hostPath("c/Work/Deeper"));
 
-    ULONG current = 0, map = 0;
-    ASSERT_EQ(DosQueryCurrentDisk(&current, &map), NO_ERROR);
-    EXPECT_EQ(current, 3u);
+    EXPECT_EQ(defaultDrive(), 3u);
+    EXPECT_EQ(currentDirectoryOf(0), "Work\\Deeper") << "the names as they are on disk";
+    EXPECT_EQ(currentDirectoryOf(4), "other");
+    EXPECT_EQ(currentDirectoryOf(6), "") << "a drive's root is the empty path";
     BYTE text[CCHMAXPATH];
-    ULONG size = sizeof text;
-    ASSERT_EQ(DosQueryCurrentDir(0, text, &size), NO_ERROR);
-    EXPECT_STREQ(reinterpret_cast<char *>(text), "Work\\Deeper") << "the names as they are on disk";
-    size = sizeof text;
-    ASSERT_EQ(DosQueryCurrentDir(4, text, &size), NO_ERROR);
-    EXPECT_STREQ(reinterpret_cast<char *>(text), "other");
-    size = sizeof text;
-    ASSERT_EQ(DosQueryCurrentDir(6, text, &size), NO_ERROR);
-    EXPECT_STREQ(reinterpret_cast<char *>(text), "") << "a drive's root is the empty path";
-    size = 5;
+    ULONG size = 5;
     EXPECT_EQ(DosQueryCurrentDir(3, text, &size), ERROR_BUFFER_OVERFLOW);
     EXPECT_EQ(size, 12u);
 
@@ -245,18 +256,12 @@ TEST_F(DriveQueryTest, TheStartingDirectoryIsTheDrivePathOfTheHostWorkingDirecto
     makeDirectory("d/start/here");
     ASSERT_EQ(chdir(hostPath("d/start/here").c_str()), 0);
     reloadDriveTable();
-    ULONG current = 0, map = 0;
-    ASSERT_EQ(DosQueryCurrentDisk(&current, &map), NO_ERROR);
-    EXPECT_EQ(current, 4u);
-    BYTE text[CCHMAXPATH];
-    ULONG size = sizeof text;
-    ASSERT_EQ(DosQueryCurrentDir(0, text, &size), NO_ERROR);
-    EXPECT_STREQ(reinterpret_cast<char *>(text), "start\\here");
+    EXPECT_EQ(defaultDrive(), 4u);
+    EXPECT_EQ(currentDirectoryOf(0), "start\\here");
 
     ASSERT_EQ(chdir("/usr"), 0);
     reloadDriveTable();
-    ASSERT_EQ(DosQueryCurrentDisk(&current, &map), NO_ERROR);
-    EXPECT_EQ(current, 26u) << "a directory outside every drive is on Z:";
+    EXPECT_EQ(defaultDrive(), 26u) << "a directory outside every drive is on Z:";
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "cp/errors.h"
 
 #include <gtest/gtest.h>

@@ -13,8 +13,19 @@ namespace {
 constexpr ULONG createNew = OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS;
 constexpr ULONG denyWriteReadWrite = OPEN_SHARE_DENYWRITE | OPEN_ACCESS_READWRITE;
 
+// What removing each name answers, and whether the host object is gone
+// afterwards (a name that never existed counts as gone).
+struct RemovalCase {
+    const char *name;
+    APIRET rc;
+    const char *hostName;
+    bool goneAfter;
+};
+
 class FileTest : public SimulatedDrives {
 protected:
+    void expectRemovals(APIRET (*remove)(PCSZ), const std::vector<RemovalCase> &cases);
+
     void SetUp() override
     {
         SimulatedDrives::SetUp();
@@ -212,6 +223,15 @@ TEST_F(FileTest, HandlesAreInheritedUnlessAskedNotToBe)
     }
 }
 
+void FileTest::expectRemovals(APIRET (*remove)(PCSZ), const std::vector<RemovalCase> &cases)
+{
+    for (const RemovalCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(remove(c.name), c.rc);
+        EXPECT_EQ(!existsOnHost(c.hostName), c.goneAfter);
+    }
+}
+
 TEST_F(FileTest, DeletingFiles)
 {
     writeFile("c/plain.txt");
@@ -221,13 +241,7 @@ TEST_F(FileTest, DeletingFiles)
     const std::string outside = writeFile("outside.txt", "kept");
     ASSERT_EQ(symlink(outside.c_str(), hostPath("c/link").c_str()), 0);
     writeFile("g/kept.txt");
-    struct Case {
-        const char *name;
-        APIRET rc;
-        const char *hostName;
-        bool goneAfter;
-    };
-    const Case cases[] = {
+    expectRemovals(DosDelete, {
         {"C:\\PLAIN.TXT", NO_ERROR, "c/plain.txt", true},
         {"C:\\locked.txt", ERROR_ACCESS_DENIED, "c/locked.txt", false},
         {"C:\\folder", ERROR_ACCESS_DENIED, "c/folder", false},
@@ -236,13 +250,9 @@ TEST_F(FileTest, DeletingFiles)
         {"C:\\missing.txt", ERROR_FILE_NOT_FOUND, "c/missing.txt", true},
         {"C:\\missing\\x.txt", ERROR_PATH_NOT_FOUND, "c/missing/x.txt", true},
         {"N:\\x.txt", ERROR_NOT_READY, "n/x.txt", true},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(DosDelete(c.name), c.rc);
-        EXPECT_EQ(!existsOnHost(c.hostName), c.goneAfter);
-    }
+    });
     EXPECT_EQ(readFile("outside.txt"), "kept") << "deleting a link leaves its target alone";
+    EXPECT_EQ(DosDelete(nullptr), ERROR_INVALID_PARAMETER);
 }
 
 TEST_F(FileTest, CreatingDirectories)
@@ -287,13 +297,7 @@ TEST_F(FileTest, RemovingDirectories)
     ASSERT_EQ(symlink(outside.c_str(), hostPath("c/link").c_str()), 0);
     makeDirectory("g/kept");
     ASSERT_EQ(DosSetCurrentDir("C:\\current"), NO_ERROR);
-    struct Case {
-        const char *name;
-        APIRET rc;
-        const char *hostName;
-        bool goneAfter;
-    };
-    const Case cases[] = {
+    expectRemovals(DosDeleteDir, {
         {"C:\\EMPTY", NO_ERROR, "c/empty", true},
         {"C:\\full", ERROR_ACCESS_DENIED, "c/full", false},
         {"C:\\current", ERROR_CURRENT_DIRECTORY, "c/current", false},
@@ -302,13 +306,9 @@ TEST_F(FileTest, RemovingDirectories)
         {"C:\\missing", ERROR_PATH_NOT_FOUND, "c/missing", true},
         {"G:\\kept", ERROR_ACCESS_DENIED, "g/kept", false},
         {"N:\\x", ERROR_NOT_READY, "n/x", true},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(DosDeleteDir(c.name), c.rc);
-        EXPECT_EQ(!existsOnHost(c.hostName), c.goneAfter);
-    }
+    });
     EXPECT_TRUE(existsOnHost("outside")) << "a link's target directory is never removed";
+    EXPECT_EQ(DosDeleteDir(nullptr), ERROR_INVALID_PARAMETER);
 }
 
 } // namespace

@@ -11,39 +11,15 @@ namespace os2::cp::testing {
 
 namespace fs = std::filesystem;
 
-TemporaryDirectory::TemporaryDirectory()
-{
-    char name[] = "/tmp/os2cp.XXXXXX";
-    if (!mkdtemp(name))
-        throw std::runtime_error("cannot make a temporary directory");
-    char resolved[PATH_MAX];
-    path_ = realpath(name, resolved) ? resolved : name;
-}
-
-TemporaryDirectory::~TemporaryDirectory()
-{
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
-
 void SimulatedDrives::SetUp()
 {
-    char name[] = "/tmp/os2cp.XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    char resolved[PATH_MAX];
-    temporary = realpath(name, resolved);
-    char working[PATH_MAX];
-    ASSERT_NE(getcwd(working, sizeof working), nullptr);
-    savedWorkingDirectory = working;
+    sandbox_.emplace();
+    temporary = sandbox_->root();
 }
 
 void SimulatedDrives::TearDown()
 {
-    EXPECT_EQ(chdir(savedWorkingDirectory.c_str()), 0);
-    unsetenv("OS2_DRIVES");
-    reloadDriveTable();
-    std::error_code ignored;
-    fs::remove_all(temporary, ignored);
+    sandbox_.reset();
 }
 
 void SimulatedDrives::useDrives(const std::string &table)
@@ -58,10 +34,13 @@ void SimulatedDrives::useDrives(const std::string &table)
         const size_t comma = entry.find(',');
         if (equals == std::string::npos || entry.find("notready") != std::string::npos)
             continue;
-        fs::create_directories(entry.substr(equals + 1, comma == std::string::npos ? comma : comma - equals - 1));
+        // A relative root is refused by the table; nothing is made for it
+        // in whatever directory the tests run from.
+        const std::string root = entry.substr(equals + 1, comma == std::string::npos ? comma : comma - equals - 1);
+        if (root.rfind('/', 0) == 0)
+            fs::create_directories(root);
     }
-    setenv("OS2_DRIVES", expanded.c_str(), 1);
-    reloadDriveTable();
+    sandbox_->bind(expanded);
 }
 
 std::string SimulatedDrives::hostPath(const std::string &relative) const

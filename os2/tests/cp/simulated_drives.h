@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+
+#include "tests/support/drive_sandbox.h"
 
 namespace os2::cp::testing {
 
@@ -30,20 +33,7 @@ protected:
     std::string temporary;
 
 private:
-    std::string savedWorkingDirectory;
-};
-
-// A directory under /tmp removed with everything in it when it goes.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory();
-    ~TemporaryDirectory();
-    TemporaryDirectory(const TemporaryDirectory &) = delete;
-    TemporaryDirectory &operator=(const TemporaryDirectory &) = delete;
-    const std::string &path() const { return path_; }
-
-private:
-    std::string path_;
+    std::optional<test::DriveSandbox> sandbox_;
 };
 
 } // namespace os2::cp::testing

@@ -36,6 +36,18 @@ TEST(SystemValues, TheCounterStandsStillAtAFrozenValue)
     EXPECT_EQ(second, 123456u);
 }
 
+TEST(SystemValues, AFrozenValueThatIsNoNumberLeavesTheCounterRunning)
+{
+    setenv("OS2_FROZEN_MS_COUNT", "12ab", 1);
+    ULONG first = 0, second = 0;
+    ASSERT_EQ(DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &first, sizeof first), NO_ERROR);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &second, sizeof second), NO_ERROR);
+    unsetenv("OS2_FROZEN_MS_COUNT");
+    EXPECT_NE(first, 12u) << "no part of the value is taken";
+    EXPECT_GE(second - first, 10u) << "the counter runs";
+}
+
 TEST(SystemValues, TheHighResolutionTimerMovesAtItsFrequencyEvenWhileTheCounterIsFrozen)
 {
     setenv("OS2_FROZEN_MS_COUNT", "123456", 1);

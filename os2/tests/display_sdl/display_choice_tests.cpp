@@ -4,7 +4,7 @@
 
 #include "display/display.h"
 #include "forked_program.h"
-#include "scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 #include "seatless_compositor.h"
 
 namespace os2::test {

@@ -10,7 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace os2::test {
 

@@ -1,4 +1,4 @@
-// Pictures of screens read back from PNG files, and the part of a desktop
+// Pictures of screens as other processes write them, and the part of a desktop
 // that windows cover.
 #pragma once
 
@@ -7,20 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "../support/png_picture.h"
+
 namespace os2::test {
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels; // 0xRRGGBB, top row first
-    uint32_t at(int x, int fromTop) const
-    {
-        return pixels[static_cast<size_t>(fromTop) * width + x];
-    }
-};
-
-// Read with libpng itself; an empty picture when the file is not a whole PNG.
-Picture readPng(const std::string &path);
 
 // The picture once the file holds a whole PNG (another process writes it);
 // empty after the time.

@@ -15,10 +15,11 @@
 
 #include "display/display.h"
 #include "forked_program.h"
+#include "native_windows_on_server.h"
 #include "picture.h"
 #include "pm/automation_scene.h"
 #include "sample_dialog.h"
-#include "scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 #include "x_client.h"
 #include "xvfb_server.h"
 
@@ -43,23 +44,14 @@ protected:
 
     void SetUp() override
     {
-        if (!display::nativeBackendBuilt())
-            GTEST_SKIP() << "this build has no native window backend (SDL2 was missing)";
-        if (!server_->running())
-            GTEST_SKIP() << "no X server for the real-window tests: " << server_->failure();
+        if (const std::optional<std::string> missing = whyNoNativeWindows(*server_))
+            GTEST_SKIP() << *missing;
     }
 
     // The program's environment: the SDL backend on the test's server.
     static std::vector<EnvironmentSetting> onTheServer(std::optional<std::string> script = {})
     {
-        return {{"OS2_DISPLAY", "sdl"},
-                {"DISPLAY", server_->display()},
-                {"WAYLAND_DISPLAY", std::nullopt},
-                {"SDL_VIDEODRIVER", std::nullopt},
-                {"OS2_SCALE", std::nullopt},
-                {"GDK_SCALE", std::nullopt},
-                {"OS2_AUTOMATION", script},
-                {"OS2_AUTOMATION_TIMEOUT", "15"}};
+        return nativeWindowsOn(*server_, std::move(script));
     }
 
     static XvfbServer *server_;

@@ -15,7 +15,7 @@
 #include "picture.h"
 #include "pm/automation_scene.h"
 #include "sample_dialog.h"
-#include "scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
 namespace os2::test {
 namespace {

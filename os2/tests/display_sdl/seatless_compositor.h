@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
 namespace os2::test {
 

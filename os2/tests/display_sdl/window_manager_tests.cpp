@@ -12,9 +12,10 @@
 
 #include "display/display.h"
 #include "forked_program.h"
+#include "native_windows_on_server.h"
 #include "pm/controls/frame.h"
 #include "sample_dialog.h"
-#include "scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 #include "x_client.h"
 #include "xvfb_server.h"
 
@@ -30,6 +31,15 @@ constexpr int kIntoTheTitleRow = 7;
 // ICCCM's WM_STATE of a minimised window.
 constexpr unsigned long kIconicState = 3;
 
+// Asks `done` every 20 ms until it holds or 10 s have passed: the window
+// manager and the X server act in their own time.
+template <class Done> void pollFor(Done done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+}
+
 class UnderAWindowManager : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -44,9 +54,7 @@ protected:
             },
             {{"DISPLAY", server_->display()}}, "/dev/null");
         XClient client(server_->display());
-        for (auto deadline = std::chrono::steady_clock::now() + 10s;
-             !client.windowManagerRuns() && std::chrono::steady_clock::now() < deadline;)
-            std::this_thread::sleep_for(20ms);
+        pollFor([&] { return client.windowManagerRuns(); });
         // A window shown while openbox is still starting may never be mapped,
         // and SDL waits for that without end.
         managing_ = client.waitUntilWindowsAreManaged(10s);
@@ -61,25 +69,14 @@ protected:
 
     void SetUp() override
     {
-        if (!display::nativeBackendBuilt())
-            GTEST_SKIP() << "this build has no native window backend (SDL2 was missing)";
-        if (!server_->running())
-            GTEST_SKIP() << "no X server for the window manager tests: " << server_->failure();
+        if (const std::optional<std::string> missing = whyNoNativeWindows(*server_))
+            GTEST_SKIP() << *missing;
         if (!windowManager_)
             GTEST_SKIP() << "openbox is not installed (package openbox)";
         ASSERT_TRUE(managing_) << "openbox manages the screen";
     }
 
-    static std::vector<EnvironmentSetting> onTheServer()
-    {
-        return {{"OS2_DISPLAY", "sdl"},
-                {"DISPLAY", server_->display()},
-                {"WAYLAND_DISPLAY", std::nullopt},
-                {"SDL_VIDEODRIVER", std::nullopt},
-                {"OS2_SCALE", std::nullopt},
-                {"GDK_SCALE", std::nullopt},
-                {"OS2_AUTOMATION", std::nullopt}};
-    }
+    static std::vector<EnvironmentSetting> onTheServer() { return nativeWindowsOn(*server_); }
 
     // The sample dialog's window on the screen, once it shows.
     XClient::Placement waitForDialog(const ForkedProgram &program)
@@ -149,12 +146,10 @@ TEST_F(UnderAWindowManager, ADragOfPmsTitleBarMovesTheWindow)
     ASSERT_TRUE(client_.drag(x, y, x + kRight, y + kDown));
 
     std::optional<XClient::Placement> after;
-    for (auto deadline = std::chrono::steady_clock::now() + 10s;
-         std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
+    pollFor([&] {
         after = client_.placementOf(before.window);
-        if (after && after->x == before.x + kRight && after->y == before.y + kDown)
-            break;
-    }
+        return after && after->x == before.x + kRight && after->y == before.y + kDown;
+    });
     ASSERT_TRUE(after);
     EXPECT_EQ(after->x, before.x + kRight) << "the window followed the pointer";
     EXPECT_EQ(after->y, before.y + kDown);
@@ -175,12 +170,10 @@ TEST_F(UnderAWindowManager, TheMinimiseButtonMinimises)
     const auto [minimizeX, minimizeY] = onTitleRow(window, -kIntoTheTitleRow);
     ASSERT_TRUE(client_.click(minimizeX, minimizeY));
     std::vector<unsigned long> state;
-    for (auto deadline = std::chrono::steady_clock::now() + 10s;
-         std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
+    pollFor([&] {
         state = client_.numbers(window.window, "WM_STATE");
-        if (!state.empty() && state[0] == kIconicState)
-            break;
-    }
+        return !state.empty() && state[0] == kIconicState;
+    });
     ASSERT_FALSE(state.empty());
     EXPECT_EQ(state[0], kIconicState) << "the window is minimised";
 

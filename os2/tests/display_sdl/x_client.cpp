@@ -1,5 +1,6 @@
 #include "x_client.h"
 
+#include <cstring>
 #include <dlfcn.h>
 #include <thread>
 
@@ -130,23 +131,35 @@ bool XClient::makesInput() const
     return display_ != nullptr && library_->fakeMotion != nullptr;
 }
 
-std::optional<unsigned long> XClient::ownerOf(unsigned long window)
+std::pair<std::string, unsigned long> XClient::property(unsigned long window, unsigned long name,
+                                                       unsigned long type, int format, long length)
 {
+    std::pair<std::string, unsigned long> found;
+    if (!display_)
+        return found;
     Library &x = *library_;
     Display *display = static_cast<Display *>(display_);
-    Atom type = None;
-    int format = 0;
+    Atom typeFound = None;
+    int formatFound = 0;
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
-    const int status =
-        x.getWindowProperty(display, window, x.internAtom(display, "_NET_WM_PID", False), 0, 1,
-                            False, XA_CARDINAL, &type, &format, &count, &after, &data);
-    std::optional<unsigned long> owner;
-    if (status == Success && type == XA_CARDINAL && format == 32 && count == 1)
-        owner = *reinterpret_cast<unsigned long *>(data); // Xlib hands 32-bit items as longs
+    if (x.getWindowProperty(display, window, name, 0, length, False, type, &typeFound, &formatFound,
+                            &count, &after, &data) == Success &&
+        formatFound == format) {
+        const size_t itemSize = format == 32 ? sizeof(long) : static_cast<size_t>(format / 8);
+        found = {std::string(reinterpret_cast<char *>(data), count * itemSize), count};
+    }
     if (data)
         x.free(data);
-    return owner;
+    return found;
+}
+
+std::optional<unsigned long> XClient::ownerOf(unsigned long window)
+{
+    const std::vector<unsigned long> pid = numbers(window, "_NET_WM_PID");
+    if (pid.size() != 1)
+        return std::nullopt;
+    return pid[0];
 }
 
 // A window manager puts each top-level window into a frame of its own, so
@@ -195,46 +208,20 @@ std::optional<XClient::Placement> XClient::placementOf(unsigned long window)
     return Placement{window, rootX, rootY, attributes.width, attributes.height};
 }
 
-std::vector<unsigned long> XClient::numbers(unsigned long window, const char *property)
+std::vector<unsigned long> XClient::numbers(unsigned long window, const char *name)
 {
-    std::vector<unsigned long> items;
     if (!display_)
-        return items;
-    Library &x = *library_;
+        return {};
     Display *display = static_cast<Display *>(display_);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    const int status =
-        x.getWindowProperty(display, window, x.internAtom(display, property, False), 0, 1 << 16,
-                            False, AnyPropertyType, &type, &format, &count, &after, &data);
-    if (status == Success && format == 32) {
-        const auto *values = reinterpret_cast<unsigned long *>(data); // 32-bit items come as longs
-        items.assign(values, values + count);
-    }
-    if (data)
-        x.free(data);
+    const auto [data, count] = property(window, library_->internAtom(display, name, False), AnyPropertyType, 32, 1 << 16);
+    std::vector<unsigned long> items(count);
+    std::memcpy(items.data(), data.data(), data.size()); // 32-bit items come as longs
     return items;
 }
 
 std::string XClient::windowClass(unsigned long window)
 {
-    if (!display_)
-        return "";
-    Library &x = *library_;
-    Display *display = static_cast<Display *>(display_);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    std::string text;
-    if (x.getWindowProperty(display, window, XA_WM_CLASS, 0, 1024, False, XA_STRING, &type,
-                            &format, &count, &after, &data) == Success &&
-        format == 8)
-        text.assign(reinterpret_cast<char *>(data), count);
-    if (data)
-        x.free(data);
+    const std::string text = property(window, XA_WM_CLASS, XA_STRING, 8, 1024).first;
     // "name\0class\0"
     const size_t between = text.find('\0');
     if (between == std::string::npos)

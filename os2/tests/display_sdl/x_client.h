@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace os2::test {
@@ -68,6 +69,11 @@ private:
     std::optional<Placement> findWindow(unsigned long under, const std::string &title,
                                         pid_t owner);
     std::optional<unsigned long> ownerOf(unsigned long window);
+    // A property's data as Xlib hands it (32-bit items as longs) and how
+    // many items of `format` bits it holds; empty when the window has no
+    // such property (type 0: of any type).
+    std::pair<std::string, unsigned long> property(unsigned long window, unsigned long name,
+                                                   unsigned long type, int format, long length);
 
     struct Library;
     std::unique_ptr<Library> library_;

@@ -36,26 +36,16 @@ std::string drivePathOf(const std::string &hostPath)
 
 void ExecTest::SetUp()
 {
-    char name[] = "/tmp/os2exec.XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    char resolved[PATH_MAX];
-    temporary = realpath(name, resolved);
+    sandbox_.emplace();
+    temporary = sandbox_->root();
     fs::create_directories(hostPath("c"));
     fs::create_directories(hostPath("d"));
-    char working[PATH_MAX];
-    ASSERT_NE(getcwd(working, sizeof working), nullptr);
-    savedWorkingDirectory = working;
-    setenv("OS2_DRIVES", ("C=" + hostPath("c") + ";D=" + hostPath("d")).c_str(), 1);
-    os2::cp::reloadDriveTable();
+    sandbox_->bind("C=" + hostPath("c") + ";D=" + hostPath("d"));
 }
 
 void ExecTest::TearDown()
 {
-    EXPECT_EQ(chdir(savedWorkingDirectory.c_str()), 0);
-    unsetenv("OS2_DRIVES");
-    os2::cp::reloadDriveTable();
-    std::error_code ignored;
-    fs::remove_all(temporary, ignored);
+    sandbox_.reset();
 }
 
 std::string ExecTest::writeFile(const std::string &relative, const std::string &content, bool executable) const

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/drive_sandbox.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,7 +52,7 @@ protected:
     std::string temporary;
 
 private:
-    std::string savedWorkingDirectory;
+    std::optional<test::DriveSandbox> sandbox_;
 };
 
 } // namespace os2::exectest

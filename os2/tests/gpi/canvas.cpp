@@ -1,5 +1,7 @@
 #include "canvas.h"
 
+#include "tests/support/pixel_extent.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -21,16 +23,8 @@ Canvas::~Canvas()
 
 RECTL Canvas::ink() const
 {
-    RECTL extent{surface_->width, surface_->height, 0, 0};
-    for (LONG y = 0; y < surface_->height; ++y)
-        for (LONG x = 0; x < surface_->width; ++x)
-            if (rgb(x, y) != kPaper) {
-                extent.xLeft = std::min(extent.xLeft, x);
-                extent.yBottom = std::min(extent.yBottom, y);
-                extent.xRight = std::max(extent.xRight, x + 1);
-                extent.yTop = std::max(extent.yTop, y + 1);
-            }
-    return extent;
+    return extentWhere({0, 0, surface_->width, surface_->height},
+                       [this](LONG x, LONG y) { return rgb(x, y) != kPaper; });
 }
 
 int Canvas::countOtherThan(const RECTL &area, uint32_t color) const
@@ -40,21 +34,6 @@ int Canvas::countOtherThan(const RECTL &area, uint32_t color) const
         for (LONG x = area.xLeft; x < area.xRight; ++x)
             count += rgb(x, y) != color;
     return count;
-}
-
-ScratchDirectory::ScratchDirectory()
-{
-    const char *base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/os2-gpi-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot create a scratch directory");
-    path_ = pattern;
-}
-
-ScratchDirectory::~ScratchDirectory()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
 }
 
 } // namespace os2::test

@@ -45,18 +45,4 @@ private:
     HPS hps_;
 };
 
-// A fresh directory that is removed with everything in it.
-class ScratchDirectory {
-public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    ScratchDirectory(const ScratchDirectory &) = delete;
-    ScratchDirectory &operator=(const ScratchDirectory &) = delete;
-
-    const std::string &path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 } // namespace os2::test

@@ -5,41 +5,16 @@
 #include <memory>
 #include <vector>
 
-#include <png.h>
 
 #include "canvas.h"
 #include "display/display.h"
+#include "tests/support/png_picture.h"
+#include "tests/support/scratch_directory.h"
 
 namespace os2::test {
 namespace {
 
 using display::TopLevelView;
-
-struct Picture {
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
-    std::vector<uint32_t> rows; // top row first, 0xRRGGBB
-    uint32_t at(png_uint_32 x, png_uint_32 fromTop) const { return rows[fromTop * width + x]; }
-};
-
-// Read back with libpng itself, not with our writer's idea of the format.
-Picture readPng(const std::string &path)
-{
-    Picture picture;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return picture;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr))
-        return picture;
-    picture.width = image.width;
-    picture.height = image.height;
-    for (size_t i = 0; i + 2 < bytes.size(); i += 3)
-        picture.rows.push_back(bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2]);
-    return picture;
-}
 
 std::shared_ptr<const gpi::Surface> plainWindow(LONG width, LONG height, uint32_t rgb)
 {

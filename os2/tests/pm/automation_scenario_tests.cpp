@@ -10,13 +10,14 @@
 #include <thread>
 #include <vector>
 
-#include <png.h>
 
 #include "display/display.h"
 #include "pm/automation.h"
 #include "pm/dialog_units.h"
 #include "pm/input.h"
 #include "pm_support.h"
+#include "tests/support/png_picture.h"
+#include "tests/support/scratch_directory.h"
 
 namespace os2::test {
 namespace {
@@ -149,32 +150,6 @@ void runThread(HWND mainWindow, RunResults &results)
     WinPostMsg(mainWindow, WM_QUIT, nullptr, nullptr);
 }
 
-struct Picture {
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
-    std::vector<uint32_t> pixels; // top row first, 0xRRGGBB
-    // PM coordinates: y counts from the bottom.
-    uint32_t at(LONG x, LONG y) const { return pixels[(height - 1 - y) * width + x]; }
-};
-
-Picture readPng(const std::string &path)
-{
-    Picture picture;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return picture;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr))
-        return picture;
-    picture.width = image.width;
-    picture.height = image.height;
-    for (size_t i = 0; i + 2 < bytes.size(); i += 3)
-        picture.pixels.push_back(bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2]);
-    return picture;
-}
-
 bool isDark(uint32_t rgb)
 {
     return ((rgb >> 16) & 0xFF) < 0x60 && ((rgb >> 8) & 0xFF) < 0x60 && (rgb & 0xFF) < 0x60;
@@ -229,18 +204,18 @@ TEST(AutomationScenario, AScriptDrivesBothThreadsDialogsAndTakesAScreenshot)
     const Picture picture = readPng(screenshot);
     ASSERT_EQ(picture.width, 1024u);
     ASSERT_EQ(picture.height, 768u);
-    EXPECT_EQ(picture.at(1023, 767), display::kDesktopColor);
+    EXPECT_EQ(picture.atFromBottom(1023, 767), display::kDesktopColor);
 
     // "All done." stands in a message box centred on the screen, the active
     // window: going down the middle column, its border comes first and then
     // its dark blue title bar.
     LONG y = 767;
-    while (y > 0 && picture.at(512, y) == display::kDesktopColor)
+    while (y > 0 && picture.atFromBottom(512, y) == display::kDesktopColor)
         --y;
     ASSERT_GT(y, 384) << "a window reaches above the middle of the screen";
     bool activeTitle = false;
     for (LONG below = y; below > y - 10; --below)
-        activeTitle = activeTitle || picture.at(512, below) == 0x000080;
+        activeTitle = activeTitle || picture.atFromBottom(512, below) == 0x000080;
     EXPECT_TRUE(activeTitle);
 
     // The modeless dialog, left of the box, shows the text the second thread sent it.
@@ -249,9 +224,9 @@ TEST(AutomationScenario, AScriptDrivesBothThreadsDialogsAndTakesAScreenshot)
     int dark = 0;
     for (LONG x = dialog.x + text.x; x < dialog.x + text.x + 60; ++x)
         for (LONG row = dialog.y + text.y; row < dialog.y + text.y + text.cy; ++row)
-            dark += isDark(picture.at(x, row));
+            dark += isDark(picture.atFromBottom(x, row));
     EXPECT_GT(dark, 20) << "text is drawn where the progress line is";
-    EXPECT_EQ(picture.at(dialog.x + dialog.cx - 10, dialog.y + 10), 0xCCCCCCu)
+    EXPECT_EQ(picture.atFromBottom(dialog.x + dialog.cx - 10, dialog.y + 10), 0xCCCCCCu)
         << "the dialog's pale grey face";
 }
 

@@ -280,7 +280,8 @@ TEST_F(Dialogs, ItemTextAndMessagesReachTheControlById)
     EXPECT_STREQ(text, "changed");
     eventLog().clear();
     WinSendDlgItemMsg(hwnd, kField, kPress, MPFROMLONG(3), nullptr);
-    EXPECT_EQ(eventLog().of(WinWindowFromID(hwnd, kField), {kPress}).size(), 1u);
+    EXPECT_TRUE(matchesSequence(eventLog().only({kPress}),
+                                {{kPress, kSent, 3, 0, WinWindowFromID(hwnd, kField)}}));
     EXPECT_FALSE(WinSetDlgItemText(hwnd, 999, "nobody"));
     WinDestroyWindow(hwnd);
 }

@@ -36,20 +36,11 @@ TEST_F(Input, AClickIsQueuedForTheDeepestWindowInItsOwnCoordinates)
 {
     // Screen (135, 145) is child (15, 15), grandchild (5, 5).
     ASSERT_TRUE(pm::input::click({135, 145}));
-    EXPECT_TRUE(eventLog().sequence(kMouse).empty()) << "input is posted, not sent";
+    EXPECT_TRUE(eventLog().only(kMouse).empty()) << "input is queued, not sent";
     pm.runUntilIdle();
-    const auto events = eventLog().all();
-    std::vector<Event> mouse;
-    for (const Event &event : events) {
-        if (event.msg == WM_BUTTON1DOWN || event.msg == WM_BUTTON1UP)
-            mouse.push_back(event);
-    }
-    ASSERT_EQ(mouse.size(), 2u);
-    EXPECT_EQ(mouse[0].hwnd, grandchild);
-    EXPECT_EQ(mouse[0].msg, static_cast<ULONG>(WM_BUTTON1DOWN));
-    EXPECT_EQ(SHORT1FROMMP(mouse[0].mp1), 5);
-    EXPECT_EQ(SHORT2FROMMP(mouse[0].mp1), 5);
-    EXPECT_EQ(mouse[1].msg, static_cast<ULONG>(WM_BUTTON1UP));
+    EXPECT_TRUE(matchesSequence(eventLog().only(kMouse),
+                                {{WM_BUTTON1DOWN, kPosted, MPFROM2SHORT(5, 5), kAny, grandchild},
+                                 {WM_BUTTON1UP, kPosted, MPFROM2SHORT(5, 5), kAny, grandchild}}));
 }
 
 TEST_F(Input, ADisabledWindowPassesTheClickToTheWindowItLiesIn)
@@ -57,9 +48,8 @@ TEST_F(Input, ADisabledWindowPassesTheClickToTheWindowItLiesIn)
     WinEnableWindow(grandchild, FALSE);
     ASSERT_TRUE(pm::input::mouseButton1(MouseButton1::Down, {135, 145}));
     pm.runUntilIdle();
-    const auto presses = eventLog().sequence({WM_BUTTON1DOWN});
-    ASSERT_EQ(presses.size(), 1u);
-    EXPECT_EQ(presses[0].first, child);
+    EXPECT_TRUE(matchesSequence(eventLog().only({WM_BUTTON1DOWN}),
+                                {{WM_BUTTON1DOWN, kPosted, MPFROM2SHORT(15, 15), kAny, child}}));
 }
 
 TEST_F(Input, ADisabledTopLevelWindowTakesNoClicksAndNothingOutsideWindowsDoes)
@@ -68,15 +58,19 @@ TEST_F(Input, ADisabledTopLevelWindowTakesNoClicksAndNothingOutsideWindowsDoes)
     EXPECT_FALSE(pm::input::click({135, 145}));
     EXPECT_FALSE(pm::input::click({5, 5}));
     pm.runUntilIdle();
-    EXPECT_TRUE(eventLog().sequence(kMouse).empty());
+    EXPECT_TRUE(eventLog().only(kMouse).empty());
 }
 
 TEST_F(Input, ADoubleClickArrivesAsPmReportsIt)
 {
     ASSERT_TRUE(pm::input::doubleClick({135, 145}));
     pm.runUntilIdle();
-    EXPECT_EQ(eventLog().of(grandchild, kMouse),
-              (std::vector<ULONG>{WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DBLCLK, WM_BUTTON1UP}));
+    const MPARAM at = MPFROM2SHORT(5, 5);
+    EXPECT_TRUE(matchesSequence(eventLog().only(kMouse, grandchild),
+                                {{WM_BUTTON1DOWN, kPosted, at, kAny},
+                                 {WM_BUTTON1UP, kPosted, at, kAny},
+                                 {WM_BUTTON1DBLCLK, kPosted, at, kAny},
+                                 {WM_BUTTON1UP, kPosted, at, kAny}}));
 }
 
 TEST_F(Input, APressActivatesTheWindowAndBringsItToTheTop)
@@ -91,8 +85,10 @@ TEST_F(Input, APressActivatesTheWindowAndBringsItToTheTop)
     ASSERT_TRUE(pm::input::click({250, 230})); // only `top` is there
     pm.runUntilIdle();
     EXPECT_EQ(pm::input::windowAt({150, 150}), grandchild) << "top came to the top";
-    EXPECT_EQ(eventLog().of(top, {WM_ACTIVATE}), (std::vector<ULONG>{WM_ACTIVATE}));
-    EXPECT_EQ(eventLog().of(other, {WM_ACTIVATE}), (std::vector<ULONG>{WM_ACTIVATE}));
+    // Each window hears of the other one in mp2.
+    EXPECT_TRUE(matchesSequence(eventLog().only({WM_ACTIVATE}),
+                                {{WM_ACTIVATE, kSent, FALSE, MPFROMHWND(top), other},
+                                 {WM_ACTIVATE, kSent, TRUE, MPFROMHWND(other), top}}));
     WinDestroyWindow(other);
 }
 
@@ -103,20 +99,22 @@ TEST_F(Input, AKeyGoesToTheFocusAndWhatItLeavesGoesOnToItsOwner)
     eventLog().clear();
     ASSERT_TRUE(pm::input::virtualKey(VK_ENTER));
     pm.runUntilIdle();
-    std::vector<Event> keys;
-    for (const Event &event : eventLog().all()) {
-        if (event.msg == WM_CHAR)
-            keys.push_back(event);
-    }
-    // Down and up, each handed from the grandchild to its owner and on.
-    ASSERT_EQ(keys.size(), 6u);
-    EXPECT_EQ(keys[0].hwnd, grandchild);
-    EXPECT_EQ(keys[1].hwnd, child);
-    EXPECT_EQ(keys[2].hwnd, top);
-    EXPECT_TRUE(SHORT1FROMMP(keys[0].mp1) & KC_VIRTUALKEY);
-    EXPECT_FALSE(SHORT1FROMMP(keys[0].mp1) & KC_KEYUP);
-    EXPECT_EQ(SHORT2FROMMP(keys[0].mp2), VK_ENTER);
-    EXPECT_TRUE(SHORT1FROMMP(keys[3].mp1) & KC_KEYUP);
+    // Down and up, each queued for the grandchild and handed on to its
+    // owner and its owner's owner, unchanged.
+    const std::vector<Event> keys = eventLog().only({WM_CHAR});
+    ASSERT_FALSE(keys.empty());
+    const MPARAM down = keys.front().mp1;
+    EXPECT_TRUE(SHORT1FROMMP(down) & KC_VIRTUALKEY);
+    EXPECT_FALSE(SHORT1FROMMP(down) & KC_KEYUP);
+    const MPARAM up = keys.back().mp1;
+    EXPECT_TRUE(SHORT1FROMMP(up) & KC_KEYUP);
+    const MPARAM enter = MPFROM2SHORT('\r', VK_ENTER);
+    EXPECT_TRUE(matchesSequence(keys, {{WM_CHAR, kPosted, down, enter, grandchild},
+                                       {WM_CHAR, kSent, down, enter, child},
+                                       {WM_CHAR, kSent, down, enter, top},
+                                       {WM_CHAR, kPosted, up, enter, grandchild},
+                                       {WM_CHAR, kSent, up, enter, child},
+                                       {WM_CHAR, kSent, up, enter, top}}));
 }
 
 TEST_F(Input, WithoutAFocusWindowKeysGoToTheActiveWindow)
@@ -128,7 +126,7 @@ TEST_F(Input, WithoutAFocusWindowKeysGoToTheActiveWindow)
     eventLog().clear();
     ASSERT_TRUE(pm::input::virtualKey(VK_DOWN));
     pm.runUntilIdle();
-    EXPECT_FALSE(eventLog().of(top, {WM_CHAR}).empty());
+    EXPECT_FALSE(eventLog().only({WM_CHAR}, top).empty());
 }
 
 TEST_F(Input, InputForAnotherThreadsWindowIsQueuedOnThatThread)
@@ -141,11 +139,12 @@ TEST_F(Input, InputForAnotherThreadsWindowIsQueuedOnThatThread)
     eventLog().clear();
     ASSERT_TRUE(pm::input::click({650, 650}));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (eventLog().of(theirs, kMouse).size() < 2 && std::chrono::steady_clock::now() < deadline)
+    while (eventLog().only(kMouse, theirs).size() < 2 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(eventLog().of(theirs, kMouse),
-              (std::vector<ULONG>{WM_BUTTON1DOWN, WM_BUTTON1UP}));
-    EXPECT_TRUE(eventLog().of(top, kMouse).empty()) << "nothing reached this thread's window";
+    EXPECT_TRUE(matchesSequence(eventLog().only(kMouse, theirs),
+                                {{WM_BUTTON1DOWN, kPosted, MPFROM2SHORT(50, 50), kAny},
+                                 {WM_BUTTON1UP, kPosted, MPFROM2SHORT(50, 50), kAny}}));
+    EXPECT_TRUE(eventLog().only(kMouse, top).empty()) << "nothing reached this thread's window";
     worker.run([&] { WinDestroyWindow(theirs); });
 }
 

@@ -6,6 +6,7 @@
 
 #include "pm/automation.h"
 #include "pm_support.h"
+#include "tests/support/scratch_directory.h"
 
 namespace os2::test {
 namespace {

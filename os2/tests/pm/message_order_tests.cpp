@@ -1,5 +1,6 @@
-// Which messages a window gets, and in what order, as it is created, shown,
-// changed and destroyed, and as a dialog is built from its template.
+// Which messages a window gets, in what order, sent or posted and with what
+// parameters, as it is created, shown, changed and destroyed, and as a
+// dialog is built from its template.
 #include <gtest/gtest.h>
 
 #include "pm_support.h"
@@ -19,18 +20,18 @@ protected:
 TEST_F(MessageOrder, AVisibleWindowWithASizeIsCreatedThenSizedThenShown)
 {
     const HWND hwnd = createRecorder(HWND_DESKTOP, "top", WS_VISIBLE, {10, 10, 110, 60});
-    EXPECT_EQ(eventLog().of(hwnd, kLifeMessages),
-              (std::vector<ULONG>{WM_CREATE, WM_SIZE, WM_SHOW}));
-    const Event size = eventLog().all()[1];
-    EXPECT_EQ(SHORT1FROMMP(size.mp2), 100) << "WM_SIZE carries the new width";
-    EXPECT_EQ(SHORT2FROMMP(size.mp2), 50) << "and the new height";
+    // WM_SIZE carries the old size (none) and the new one.
+    EXPECT_TRUE(matchesSequence(eventLog().only(kLifeMessages, hwnd),
+                                {{WM_CREATE, kSent, nullptr, kAny},
+                                 {WM_SIZE, kSent, MPFROM2SHORT(0, 0), MPFROM2SHORT(100, 50)},
+                                 {WM_SHOW, kSent, TRUE, 0}}));
     WinDestroyWindow(hwnd);
 }
 
 TEST_F(MessageOrder, AHiddenWindowWithoutSizeOnlyGetsCreate)
 {
     const HWND hwnd = createRecorder(HWND_DESKTOP, "hidden", 0, RECTL{});
-    EXPECT_EQ(eventLog().of(hwnd, kLifeMessages), (std::vector<ULONG>{WM_CREATE}));
+    EXPECT_TRUE(matchesSequence(eventLog().only(kLifeMessages, hwnd), {{WM_CREATE, kSent, nullptr, kAny}}));
     WinDestroyWindow(hwnd);
 }
 
@@ -44,8 +45,11 @@ TEST_F(MessageOrder, ShowingResizingAndDisablingEachSendTheirMessageOnce)
     WinEnableWindow(hwnd, FALSE);
     WinEnableWindow(hwnd, FALSE);
     WinShowWindow(hwnd, FALSE);
-    EXPECT_EQ(eventLog().of(hwnd, kLifeMessages),
-              (std::vector<ULONG>{WM_SHOW, WM_SIZE, WM_ENABLE, WM_SHOW}));
+    EXPECT_TRUE(matchesSequence(eventLog().only(kLifeMessages, hwnd),
+                                {{WM_SHOW, kSent, TRUE, 0},
+                                 {WM_SIZE, kSent, MPFROM2SHORT(50, 50), MPFROM2SHORT(80, 40)},
+                                 {WM_ENABLE, kSent, FALSE, 0},
+                                 {WM_SHOW, kSent, FALSE, 0}}));
     EXPECT_FALSE(WinIsWindowEnabled(hwnd));
     EXPECT_FALSE(WinIsWindowVisible(hwnd));
     WinDestroyWindow(hwnd);
@@ -61,11 +65,14 @@ TEST_F(MessageOrder, AParentHearsOfItsDestructionWhileItsChildrenStillExist)
 
     ASSERT_TRUE(WinDestroyWindow(parent));
 
-    const auto destroyed = eventLog().sequence({WM_DESTROY});
-    ASSERT_EQ(destroyed.size(), 4u);
-    EXPECT_EQ(destroyed[0].first, parent) << "the parent is told first";
-    EXPECT_EQ(eventLog().all()[0].children, 2u) << "with both children still there";
-    std::vector<HWND> rest = {destroyed[1].first, destroyed[2].first, destroyed[3].first};
+    const auto destroyed = eventLog().only({WM_DESTROY});
+    ASSERT_TRUE(matchesSequence(destroyed, {{WM_DESTROY, kSent, 0, 0, parent},
+                                            {WM_DESTROY, kSent, 0, 0},
+                                            {WM_DESTROY, kSent, 0, 0},
+                                            {WM_DESTROY, kSent, 0, 0}}))
+        << "the parent is told first";
+    EXPECT_EQ(destroyed[0].children, 2u) << "with both children still there";
+    std::vector<HWND> rest = {destroyed[1].hwnd, destroyed[2].hwnd, destroyed[3].hwnd};
     EXPECT_NE(std::find(rest.begin(), rest.end(), first), rest.end());
     EXPECT_NE(std::find(rest.begin(), rest.end(), second), rest.end());
     const auto position = [&](HWND hwnd) { return std::find(rest.begin(), rest.end(), hwnd); };
@@ -82,10 +89,8 @@ TEST_F(MessageOrder, AWindowThatRefusesCreationIsDestroyedAndNoHandleComesBack)
     const HWND hwnd =
         createRecorder(HWND_DESKTOP, "refuses", WS_VISIBLE, {0, 0, 10, 10}, NULLHANDLE, 0, &refuse);
     EXPECT_EQ(hwnd, NULLHANDLE);
-    const auto sequence = eventLog().sequence(kLifeMessages);
-    ASSERT_EQ(sequence.size(), 2u);
-    EXPECT_EQ(sequence[0].second, static_cast<ULONG>(WM_CREATE));
-    EXPECT_EQ(sequence[1].second, static_cast<ULONG>(WM_DESTROY));
+    EXPECT_TRUE(matchesSequence(eventLog().only(kLifeMessages),
+                                {{WM_CREATE, kSent, MPFROMP(&refuse), kAny}, {WM_DESTROY, kSent, 0, 0}}));
 }
 
 // Dialog 9001: a visible frame with two controls.
@@ -110,17 +115,15 @@ TEST_F(MessageOrder, ADialogGetsInitDlgAfterAllItsControlsAndBeforeItShows)
     const HWND first = WinWindowFromID(dialog, 11);
     const HWND second = WinWindowFromID(dialog, 12);
 
-    const auto sequence = eventLog().sequence({WM_CREATE, WM_INITDLG, WM_SHOW});
-    const std::vector<std::pair<HWND, ULONG>> expected = {
-        {first, WM_CREATE},   {first, WM_SHOW},  {second, WM_CREATE},
-        {second, WM_SHOW},    {dialog, WM_INITDLG}, {dialog, WM_SHOW},
-    };
-    EXPECT_EQ(sequence, expected);
-    for (const Event &event : eventLog().all()) {
-        if (event.msg != WM_INITDLG)
-            continue;
-        EXPECT_EQ(PVOIDFROMMP(event.mp2), &creation) << "mp2 is the creation data";
-        EXPECT_EQ(HWNDFROMMP(event.mp1), first) << "mp1 is the first tab stop";
+    // WM_INITDLG names the first tab stop and carries the creation data.
+    EXPECT_TRUE(matchesSequence(eventLog().only({WM_CREATE, WM_INITDLG, WM_SHOW}),
+                                {{WM_CREATE, kSent, nullptr, kAny, first},
+                                 {WM_SHOW, kSent, TRUE, 0, first},
+                                 {WM_CREATE, kSent, nullptr, kAny, second},
+                                 {WM_SHOW, kSent, TRUE, 0, second},
+                                 {WM_INITDLG, kSent, MPFROMHWND(first), MPFROMP(&creation), dialog},
+                                 {WM_SHOW, kSent, TRUE, 0, dialog}}));
+    for (const Event &event : eventLog().only({WM_INITDLG})) {
         EXPECT_FALSE(event.visible) << "the dialog is not shown yet";
         EXPECT_EQ(event.children, 3u) << "title bar and both controls exist";
     }

@@ -33,8 +33,22 @@ void waitForSentMessage()
 
 class MessagePassing : public ::testing::Test {
 protected:
-    void SetUp() override { eventLog().clear(); }
+    void SetUp() override
+    {
+        eventLog().clear();
+        answerBack.on[kAskBack] = [](HWND, ULONG, MPARAM mp1, MPARAM) {
+            return MRFROMLONG(LONGFROMMP(mp1) + 1);
+        };
+    }
+
+    // An object window of this thread that answers kAskBack with mp1 + 1.
+    HWND answeringWindow()
+    {
+        return createRecorder(HWND_OBJECT, "", 0, RECTL{}, NULLHANDLE, 0, &answerBack);
+    }
+
     PmThread pm;
+    Behaviour answerBack;
 };
 
 TEST_F(MessagePassing, ASendToAWindowOfTheSameThreadIsADirectCall)
@@ -54,7 +68,8 @@ TEST_F(MessagePassing, ASendToAnotherThreadRunsThereAndReturnsItsAnswer)
     std::thread::id ranOn;
     worker.run([&] { ranOn = std::this_thread::get_id(); });
     EXPECT_NE(ranOn, std::this_thread::get_id());
-    EXPECT_EQ(eventLog().of(worker.window(), {PmWorker::kRunWork}).size(), 1u);
+    EXPECT_TRUE(matchesSequence(eventLog().only({PmWorker::kRunWork}, worker.window()),
+                                {{PmWorker::kRunWork, kSent, kAny, 0}}));
 }
 
 // The worker answers the main thread's question by asking one back: without
@@ -62,11 +77,7 @@ TEST_F(MessagePassing, ASendToAnotherThreadRunsThereAndReturnsItsAnswer)
 TEST_F(MessagePassing, ASenderAnswersWhatIsSentToItWhileItWaits)
 {
     PmWorker worker;
-    Behaviour here;
-    here.on[kAskBack] = [](HWND, ULONG, MPARAM mp1, MPARAM) {
-        return MRFROMLONG(LONGFROMMP(mp1) + 1);
-    };
-    const HWND mine = createRecorder(HWND_OBJECT, "", 0, RECTL{}, NULLHANDLE, 0, &here);
+    const HWND mine = answeringWindow();
     LONG answer = 0;
     worker.run([&] { answer = LONGFROMMR(WinSendMsg(mine, kAskBack, MPFROMLONG(10), nullptr)); });
     EXPECT_EQ(answer, 11);
@@ -77,11 +88,7 @@ TEST_F(MessagePassing, ASenderAnswersWhatIsSentToItWhileItWaits)
 TEST_F(MessagePassing, TwoThreadsThatSendToEachOtherDoNotDeadlock)
 {
     PmWorker worker;
-    Behaviour here;
-    here.on[kAskBack] = [](HWND, ULONG, MPARAM mp1, MPARAM) {
-        return MRFROMLONG(LONGFROMMP(mp1) + 1);
-    };
-    const HWND mine = createRecorder(HWND_OBJECT, "", 0, RECTL{}, NULLHANDLE, 0, &here);
+    const HWND mine = answeringWindow();
     std::promise<void> workerSending;
     std::promise<LONG> workerGot;
     const std::function<void()> sendToMain = [&] {
@@ -111,11 +118,7 @@ TEST_F(MessagePassing, TwoThreadsExchangingManySendsGetEveryAnswerRight)
 {
     constexpr LONG kSends = 3000;
     PmWorker worker;
-    Behaviour here;
-    here.on[kAskBack] = [](HWND, ULONG, MPARAM mp1, MPARAM) {
-        return MRFROMLONG(LONGFROMMP(mp1) + 1);
-    };
-    const HWND mine = createRecorder(HWND_OBJECT, "", 0, RECTL{}, NULLHANDLE, 0, &here);
+    const HWND mine = answeringWindow();
     std::atomic<LONG> workerWrong{0};
     std::promise<void> workerDone;
     const std::function<void()> sendToMain = [&] {
@@ -143,8 +146,8 @@ TEST_F(MessagePassing, TwoThreadsExchangingManySendsGetEveryAnswerRight)
         pm.runUntilIdle();
     EXPECT_EQ(mainWrong, 0) << "the main thread got every answer of the worker's window";
     EXPECT_EQ(workerWrong.load(), 0) << "the worker got every answer of the main thread's window";
-    EXPECT_EQ(eventLog().of(mine, {kAskBack}).size(), static_cast<size_t>(kSends));
-    EXPECT_EQ(eventLog().of(theirs, {kAsk}).size(), static_cast<size_t>(kSends));
+    EXPECT_EQ(eventLog().count(mine, kAskBack), static_cast<size_t>(kSends));
+    EXPECT_EQ(eventLog().count(theirs, kAsk), static_cast<size_t>(kSends));
     worker.run([&] { WinDestroyWindow(theirs); });
     WinDestroyWindow(mine);
 }
@@ -165,7 +168,8 @@ TEST_F(MessagePassing, AThreadWithoutAQueueMaySendAndPost)
     const std::function<void()> reach = [&] { reached.set_value(); };
     WinPostMsg(worker.window(), PmWorker::kRunWork, MPFROMP(&reach), nullptr);
     reached.get_future().wait();
-    EXPECT_EQ(eventLog().of(worker.window(), {kMark}).size(), 1u) << "the posted message arrived";
+    EXPECT_TRUE(matchesSequence(eventLog().only({kMark}, worker.window()), {{kMark, kPosted, 1, 0}}))
+        << "the posted message arrived";
 }
 
 TEST_F(MessagePassing, SentMessagesGoBeforePostedOnesAndPaintingComesLast)
@@ -187,14 +191,17 @@ TEST_F(MessagePassing, SentMessagesGoBeforePostedOnesAndPaintingComesLast)
     QMSG message{};
     ASSERT_TRUE(WinGetMsg(pm.hab(), &message, NULLHANDLE, 0, 0));
     EXPECT_EQ(message.msg, static_cast<ULONG>(kMark)) << "sent messages are never returned";
-    EXPECT_EQ(eventLog().of(top, {kAsk}).size(), 1u)
+    EXPECT_EQ(eventLog().count(top, kAsk), 1u)
         << "the waiting send ran before the first posted message came out";
     WinDispatchMsg(pm.hab(), &message);
     sent.get();
     pm.runUntilIdle();
 
-    const auto order = eventLog().of(top, {kAsk, kMark, WM_PAINT});
-    EXPECT_EQ(order, (std::vector<ULONG>{kAsk, kMark, kMark, WM_PAINT}));
+    EXPECT_TRUE(matchesSequence(eventLog().only({kAsk, kMark, WM_PAINT}, top),
+                                {{kAsk, kSent, 3, 0},
+                                 {kMark, kPosted, 1, 0},
+                                 {kMark, kPosted, 2, 0},
+                                 {WM_PAINT, kPosted, 0, 0}}));
     WinDestroyWindow(top);
 }
 

@@ -43,10 +43,10 @@ TEST(PaintPacing, AWindowChangedByEveryMessageIsPaintedAtFrameRateAndAfterItsLas
     const auto frames = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - start).count() / 10 + 2;
 
-    const auto order = eventLog().of(top, {kChange, WM_PAINT});
-    const auto paints = eventLog().of(top, {WM_PAINT}).size();
+    const auto order = eventLog().only({kChange, WM_PAINT}, top);
+    const auto paints = eventLog().count(top, WM_PAINT);
     ASSERT_FALSE(order.empty());
-    EXPECT_EQ(order.back(), static_cast<ULONG>(WM_PAINT)) << "the last change is painted";
+    EXPECT_EQ(order.back().msg, static_cast<ULONG>(WM_PAINT)) << "the last change is painted";
     EXPECT_LE(paints, static_cast<size_t>(frames)) << "one paint a frame at most";
     EXPECT_LT(paints, static_cast<size_t>(kMessages / 5)) << "not one paint per message";
     WinDestroyWindow(top);

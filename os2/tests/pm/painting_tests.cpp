@@ -45,14 +45,26 @@ uint32_t shown(HWND topLevel, LONG x, LONG y)
 class Painting : public ::testing::Test {
 protected:
     void SetUp() override { eventLog().clear(); }
-    std::vector<std::pair<HWND, ULONG>> paints() const { return eventLog().sequence({WM_PAINT}); }
+    std::vector<Event> paints() const { return eventLog().only({WM_PAINT}); }
+
+    // A red top-level window with a blue child at (10, 10)-(60, 60), both
+    // painted once; the log starts after that.
+    void makeRedTopWithBlueChild(ULONG topStyle = WS_VISIBLE, ULONG childStyle = WS_VISIBLE)
+    {
+        top = createRecorder(HWND_DESKTOP, "top", topStyle, {0, 0, 100, 100}, NULLHANDLE, 0, &red);
+        child = createRecorder(top, "", childStyle, {10, 10, 60, 60}, top, 1, &blue);
+        pm.runUntilIdle();
+        eventLog().clear();
+    }
+
     PmThread pm;
+    Behaviour red = painter(kRed), blue = painter(kBlue), green = painter(kGreen);
+    HWND top = NULLHANDLE, child = NULLHANDLE;
 };
 
 TEST_F(Painting, AShownWindowIsPaintedOnceParentBeforeChildren)
 {
-    Behaviour red = painter(kRed), blue = painter(kBlue), green = painter(kGreen);
-    const HWND top = createRecorder(HWND_DESKTOP, "top", 0, {0, 0, 100, 100}, NULLHANDLE, 0, &red);
+    top = createRecorder(HWND_DESKTOP, "top", 0, {0, 0, 100, 100}, NULLHANDLE, 0, &red);
     const HWND left = createRecorder(top, "", WS_VISIBLE, {10, 10, 40, 40}, top, 1, &blue);
     const HWND right = createRecorder(top, "", WS_VISIBLE, {50, 10, 90, 40}, top, 2, &green);
     pm.runUntilIdle();
@@ -61,9 +73,7 @@ TEST_F(Painting, AShownWindowIsPaintedOnceParentBeforeChildren)
     WinShowWindow(top, TRUE);
     WinInvalidateRect(top, nullptr, TRUE);
     pm.runUntilIdle();
-    const std::vector<std::pair<HWND, ULONG>> expected = {
-        {top, WM_PAINT}, {left, WM_PAINT}, {right, WM_PAINT}};
-    EXPECT_EQ(paints(), expected);
+    EXPECT_TRUE(matchesSequence(paints(), {{WM_PAINT, kPosted, 0, 0, top}, {WM_PAINT, kPosted, 0, 0, left}, {WM_PAINT, kPosted, 0, 0, right}}));
     EXPECT_EQ(shown(top, 5, 5), kRed);
     EXPECT_EQ(shown(top, 20, 20), kBlue);
     EXPECT_EQ(shown(top, 60, 20), kGreen);
@@ -72,8 +82,8 @@ TEST_F(Painting, AShownWindowIsPaintedOnceParentBeforeChildren)
 
 TEST_F(Painting, AChildDrawsOnlyInsideItself)
 {
-    Behaviour red = painter(kRed), spilling = painter(kBlue, 20);
-    const HWND top = createRecorder(HWND_DESKTOP, "top", WS_VISIBLE, {0, 0, 100, 100}, NULLHANDLE,
+    Behaviour spilling = painter(kBlue, 20);
+    top = createRecorder(HWND_DESKTOP, "top", WS_VISIBLE, {0, 0, 100, 100}, NULLHANDLE,
                                     0, &red);
     createRecorder(top, "", WS_VISIBLE, {30, 30, 60, 60}, top, 1, &spilling);
     pm.runUntilIdle();
@@ -87,11 +97,8 @@ TEST_F(Painting, AChildDrawsOnlyInsideItself)
 
 TEST_F(Painting, ChildrenStayOnTopOfAParentThatClipsThemAndOfSiblingsBelow)
 {
-    Behaviour red = painter(kRed), blue = painter(kBlue), green = painter(kGreen);
-    const HWND top = createRecorder(HWND_DESKTOP, "top", WS_VISIBLE | WS_CLIPCHILDREN,
-                                    {0, 0, 100, 100}, NULLHANDLE, 0, &red);
-    const HWND lower = createRecorder(top, "", WS_VISIBLE | WS_CLIPSIBLINGS, {10, 10, 60, 60}, top,
-                                      1, &blue);
+    makeRedTopWithBlueChild(WS_VISIBLE | WS_CLIPCHILDREN, WS_VISIBLE | WS_CLIPSIBLINGS);
+    const HWND lower = child;
     createRecorder(top, "", WS_VISIBLE, {40, 40, 90, 90}, top, 2, &green);
     pm.runUntilIdle();
     EXPECT_EQ(shown(top, 50, 50), kGreen) << "the upper sibling covers the lower one";
@@ -114,29 +121,18 @@ TEST_F(Painting, ChildrenStayOnTopOfAParentThatClipsThemAndOfSiblingsBelow)
 
 TEST_F(Painting, InvalidatingAParentThatDoesNotClipChildrenRepaintsThemToo)
 {
-    Behaviour red = painter(kRed), blue = painter(kBlue);
-    const HWND top = createRecorder(HWND_DESKTOP, "top", WS_VISIBLE, {0, 0, 100, 100}, NULLHANDLE,
-                                    0, &red);
-    const HWND child = createRecorder(top, "", WS_VISIBLE, {10, 10, 60, 60}, top, 1, &blue);
-    pm.runUntilIdle();
-    eventLog().clear();
+    makeRedTopWithBlueChild();
     const RECTL corner{0, 0, 20, 20};
     WinInvalidateRect(top, &corner, FALSE);
     pm.runUntilIdle();
-    const std::vector<std::pair<HWND, ULONG>> expected = {{top, WM_PAINT}, {child, WM_PAINT}};
-    EXPECT_EQ(paints(), expected);
+    EXPECT_TRUE(matchesSequence(paints(), {{WM_PAINT, kPosted, 0, 0, top}, {WM_PAINT, kPosted, 0, 0, child}}));
     EXPECT_EQ(shown(top, 15, 15), kBlue);
     WinDestroyWindow(top);
 }
 
 TEST_F(Painting, WhileUpdatingIsOffNothingIsDrawnAndSwitchingItOnRepaintsOnce)
 {
-    Behaviour red = painter(kRed), blue = painter(kBlue);
-    const HWND top = createRecorder(HWND_DESKTOP, "top", WS_VISIBLE, {0, 0, 100, 100}, NULLHANDLE,
-                                    0, &red);
-    const HWND child = createRecorder(top, "", WS_VISIBLE, {10, 10, 60, 60}, top, 1, &blue);
-    pm.runUntilIdle();
-    eventLog().clear();
+    makeRedTopWithBlueChild();
 
     ASSERT_TRUE(WinEnableWindowUpdate(child, FALSE));
     WinInvalidateRect(child, nullptr, FALSE);
@@ -155,18 +151,13 @@ TEST_F(Painting, WhileUpdatingIsOffNothingIsDrawnAndSwitchingItOnRepaintsOnce)
 
     ASSERT_TRUE(WinEnableWindowUpdate(child, TRUE));
     pm.runUntilIdle();
-    const std::vector<std::pair<HWND, ULONG>> expected = {{child, WM_PAINT}};
-    EXPECT_EQ(paints(), expected);
+    EXPECT_TRUE(matchesSequence(paints(), {{WM_PAINT, kPosted, 0, 0, child}}));
     WinDestroyWindow(top);
 }
 
 TEST_F(Painting, HidingAChildRepaintsWhatLayBeneathIt)
 {
-    Behaviour red = painter(kRed), blue = painter(kBlue);
-    const HWND top = createRecorder(HWND_DESKTOP, "top", WS_VISIBLE, {0, 0, 100, 100}, NULLHANDLE,
-                                    0, &red);
-    const HWND child = createRecorder(top, "", WS_VISIBLE, {10, 10, 60, 60}, top, 1, &blue);
-    pm.runUntilIdle();
+    makeRedTopWithBlueChild();
     WinShowWindow(child, FALSE);
     pm.runUntilIdle();
     EXPECT_EQ(shown(top, 20, 20), kRed);

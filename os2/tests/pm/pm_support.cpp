@@ -7,7 +7,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 #include "pm/message_queue.h"
 #include "pm/window_system.h"
 
@@ -22,19 +22,6 @@ Behaviour *nextDialogBehaviour = nullptr;
 
 // The tests run headless wherever they run, a display or not.
 [[maybe_unused]] const bool kHeadless = setenv("OS2_DISPLAY", "headless", 1) == 0;
-
-ULONG childCount(HWND hwnd)
-{
-    pm::WindowSystem &system = pm::windowSystem();
-    pm::Lock lock(system.mutex);
-    const pm::Window *window = system.find(hwnd);
-    return window ? static_cast<ULONG>(window->children.size()) : 0;
-}
-
-void record(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    eventLog().add({hwnd, msg, mp1, mp2, WinIsWindowVisible(hwnd) != FALSE, childCount(hwnd)});
-}
 
 MRESULT react(Behaviour *behaviour, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool *handled)
 {
@@ -52,7 +39,7 @@ MRESULT EXPENTRY recorderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     if (msg == WM_CREATE)
         WinSetWindowPtr(hwnd, kBehaviourWord, mp1);
-    record(hwnd, msg, mp1, mp2);
+    eventLog().record(hwnd, msg, mp1, mp2);
     bool handled = false;
     auto *behaviour = static_cast<Behaviour *>(WinQueryWindowPtr(hwnd, kBehaviourWord));
     const MRESULT result = react(behaviour, hwnd, msg, mp1, mp2, &handled);
@@ -92,52 +79,6 @@ void PmThread::runUntilIdle()
     }
 }
 
-void EventLog::add(const Event &event)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    events_.push_back(event);
-}
-
-void EventLog::clear()
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    events_.clear();
-}
-
-std::vector<Event> EventLog::all() const
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    return events_;
-}
-
-std::vector<ULONG> EventLog::of(HWND hwnd, const std::vector<ULONG> &interesting) const
-{
-    std::vector<ULONG> messages;
-    for (const auto &[window, msg] : sequence(interesting)) {
-        if (window == hwnd)
-            messages.push_back(msg);
-    }
-    return messages;
-}
-
-std::vector<std::pair<HWND, ULONG>> EventLog::sequence(const std::vector<ULONG> &interesting) const
-{
-    std::vector<std::pair<HWND, ULONG>> result;
-    for (const Event &event : all()) {
-        for (ULONG msg : interesting) {
-            if (event.msg == msg)
-                result.emplace_back(event.hwnd, event.msg);
-        }
-    }
-    return result;
-}
-
-EventLog &eventLog()
-{
-    static EventLog log;
-    return log;
-}
-
 HWND createRecorder(HWND parent, PCSZ text, ULONG style, const RECTL &rect, HWND owner, ULONG id,
                     Behaviour *behaviour)
 {
@@ -156,7 +97,7 @@ MRESULT EXPENTRY recordingDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp
     static std::map<HWND, Behaviour *> behaviours;
     if (msg == WM_INITDLG)
         behaviours[hwnd] = nextDialogBehaviour;
-    record(hwnd, msg, mp1, mp2);
+    eventLog().record(hwnd, msg, mp1, mp2);
     bool handled = false;
     const auto found = behaviours.find(hwnd);
     const MRESULT result =
@@ -226,18 +167,6 @@ std::string CapturedDiagnostics::text() const
     std::stringstream contents;
     contents << file.rdbuf();
     return contents.str();
-}
-
-ScratchDirectory::ScratchDirectory() : path_(temporaryName("pm-tests-XXXXXX"))
-{
-    if (mkdtemp(path_.data()) == nullptr)
-        path_.clear();
-}
-
-ScratchDirectory::~ScratchDirectory()
-{
-    if (!path_.empty())
-        std::filesystem::remove_all(path_);
 }
 
 void writeFile(const std::string &path, const std::string &text)

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/message_log.h"
+
 namespace os2::test {
 
 // An anchor block and a message queue for the calling thread, for the
@@ -33,33 +35,6 @@ private:
     HAB hab_;
     HMQ queue_;
 };
-
-struct Event {
-    HWND hwnd;
-    ULONG msg;
-    MPARAM mp1;
-    MPARAM mp2;
-    bool visible; // WinIsWindowVisible when it arrived
-    ULONG children; // the window's children when it arrived
-};
-
-// Every message that recorder windows got, in order; shared by all threads.
-class EventLog {
-public:
-    void add(const Event &event);
-    void clear();
-    std::vector<Event> all() const;
-    // The messages among `interesting` that hwnd got, in order.
-    std::vector<ULONG> of(HWND hwnd, const std::vector<ULONG> &interesting) const;
-    // hwnd and msg of each event whose message is among `interesting`.
-    std::vector<std::pair<HWND, ULONG>> sequence(const std::vector<ULONG> &interesting) const;
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<Event> events_;
-};
-
-EventLog &eventLog();
 
 // How a recorder window answers: a reaction per message; the others go to
 // WinDefWindowProc (or WinDefDlgProc for a dialog).
@@ -112,18 +87,6 @@ public:
 
 private:
     int saved_;
-    std::string path_;
-};
-
-// A fresh directory removed with everything in it.
-class ScratchDirectory {
-public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    const std::string &path() const { return path_; }
-    std::string file(const std::string &name) const { return path_ + "/" + name; }
-
-private:
     std::string path_;
 };
 

@@ -1,10 +1,12 @@
-#include "cp/diagnostics.h"
+#include "base/diagnostics.h"
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "base/system_calls.h"
 
 namespace os2 {
 
@@ -50,16 +52,7 @@ void diagnostic(const char *format, ...)
         length = sizeof line - 2;
     line[length++] = '\n';
     // One write per line, so that lines from several threads do not mix.
-    const char *next = line;
-    while (length > 0) {
-        const ssize_t written = write(handle, next, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        next += written;
-        length -= static_cast<int>(written);
-    }
+    writeAll(handle, line, static_cast<size_t>(length));
 }
 
 } // namespace os2

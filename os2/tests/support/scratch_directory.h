@@ -1,4 +1,6 @@
-// A fresh temporary directory, removed with everything in it.
+// A fresh temporary directory for one test, removed with everything in it
+// when the test ends. Its path is resolved (no symbolic link in it), so that
+// it compares equal to what the layer reports for the files below it.
 #pragma once
 
 #include <string>
@@ -12,6 +14,7 @@ public:
     ScratchDirectory(const ScratchDirectory &) = delete;
     ScratchDirectory &operator=(const ScratchDirectory &) = delete;
 
+    const std::string &path() const { return path_; }
     std::string file(const std::string &name) const { return path_ + "/" + name; }
 
 private:

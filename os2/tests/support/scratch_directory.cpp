@@ -1,21 +1,20 @@
-#include "scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
-#include <vector>
 
 namespace os2::test {
 
 ScratchDirectory::ScratchDirectory()
 {
     const char *base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/os2-display-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!mkdtemp(name.data()))
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/os2-tests-XXXXXX";
+    if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a temporary directory from " + pattern);
-    path_ = name.data();
+    char resolved[PATH_MAX];
+    path_ = realpath(pattern.c_str(), resolved) ? resolved : pattern;
 }
 
 ScratchDirectory::~ScratchDirectory()
