@@ -136,8 +136,12 @@ bool click(POINTL screenPoint)
 
 bool doubleClick(POINTL screenPoint)
 {
-    return click(screenPoint) && mouseButton1(MouseButton1::DoubleClick, screenPoint) &&
-           mouseButton1(MouseButton1::Up, screenPoint);
+    if (!click(screenPoint) || !mouseButton1(MouseButton1::DoubleClick, screenPoint))
+        return false;
+    // The double click may end its window (a dialog that it confirms) before
+    // the release is pressed; it has been made all the same.
+    mouseButton1(MouseButton1::Up, screenPoint);
+    return true;
 }
 
 namespace {
