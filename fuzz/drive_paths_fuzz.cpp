@@ -11,7 +11,7 @@
 
 #include "cp/drive_paths.h"
 #include "support/installer_setting.h"
-#include "support/scratch_directory.h"
+#include "support/host_files.h"
 
 using tolvane::fuzz::InstallerSetting;
 using tolvane::fuzz::require;

@@ -13,7 +13,7 @@
 #include "common/globals.h"
 #include "cp/drive_paths.h"
 #include "support/installer_setting.h"
-#include "support/scratch_directory.h"
+#include "support/host_files.h"
 #include "tolvane/image_stage.h"
 
 using tolvane::fuzz::InstallerSetting;

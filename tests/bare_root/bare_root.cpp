@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "support/scratch_directory.h"
+#include "support/host_files.h"
 #include "support/unzip_fixtures.h"
 
 namespace fs = std::filesystem;

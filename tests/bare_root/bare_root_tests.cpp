@@ -9,7 +9,7 @@
 
 #include "bare_root.h"
 #include "support/installer_process.h"
-#include "support/scratch_directory.h"
+#include "support/host_files.h"
 #include "support/unzip_fixtures.h"
 #include "support/x_screen.h"
 #include "x_client.h"

@@ -16,7 +16,7 @@
 #include "support/host_drive_path.h"
 #include "support/message_box_capture.h"
 #include "support/progress_window.h"
-#include "support/scratch_directory.h"
+#include "support/host_files.h"
 #include "support/shell_scripts.h"
 #include "support/simulated_drives.h"
 #include "support/substitution_window.h"

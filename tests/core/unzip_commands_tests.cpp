@@ -15,7 +15,7 @@
 #include "support/case_names.h"
 #include "support/host_drive_path.h"
 #include "support/message_box_capture.h"
-#include "support/scratch_directory.h"
+#include "support/host_files.h"
 #include "support/shell_scripts.h"
 #include "support/substitution_window.h"
 #include "support/unzip_fixtures.h"

@@ -14,7 +14,7 @@
 #include "support/captured_log.h"
 #include "support/case_names.h"
 #include "support/environment_override.h"
-#include "support/scratch_directory.h"
+#include "support/host_files.h"
 #include "support/screenshot_image.h"
 #include "support/simulated_drives.h"
 #include "support/substitution_window.h"

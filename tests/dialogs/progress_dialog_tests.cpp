@@ -13,7 +13,7 @@
 #include "support/automation_script.h"
 #include "support/captured_log.h"
 #include "support/message_box_capture.h"
-#include "support/scratch_directory.h"
+#include "support/host_files.h"
 #include "support/screenshot_image.h"
 #include "support/substitution_window.h"
 #include "tolvane/progress_tracking.h"

@@ -8,7 +8,7 @@
 
 #include "picture.h"
 #include "support/installer_process.h"
-#include "support/scratch_directory.h"
+#include "support/host_files.h"
 #include "support/x_screen.h"
 #include "x_client.h"
 #include "x_desktop.h"

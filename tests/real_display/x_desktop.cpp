@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "support/installer_process.h"
-#include "support/scratch_directory.h"
+#include "support/host_files.h"
 
 namespace tolvane::test {
 

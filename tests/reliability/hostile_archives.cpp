@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "support/scratch_directory.h"
+#include "support/host_files.h"
 #include "support/unzip_fixtures.h"
 
 namespace tolvane::test {

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "support/scratch_directory.h"
+#include "support/host_files.h"
 #include "support/unzip_fixtures.h"
 
 namespace tolvane::test {

@@ -6,7 +6,7 @@
 #include <dirent.h>
 #include <thread>
 
-#include "support/scratch_directory.h"
+#include "support/host_files.h"
 
 namespace tolvane::test {
 

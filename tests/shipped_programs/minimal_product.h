@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/scratch_directory.h"
+#include "support/host_files.h"
 
 namespace tolvane::test {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/scratch_directory.h"
+#include "support/host_files.h"
 
 namespace tolvane::test {
 

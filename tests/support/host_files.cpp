@@ -1,32 +1,12 @@
-#include "support/scratch_directory.h"
+#include "support/host_files.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
-#include <vector>
 
 namespace tolvane::test {
-
-ScratchDirectory::ScratchDirectory()
-{
-    const char *base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/tolvane-test-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr)
-        throw std::runtime_error("cannot create a temporary directory from " + pattern);
-    path_ = name.data();
-}
-
-ScratchDirectory::~ScratchDirectory()
-{
-    // remove_all removes symbolic links themselves and never follows them.
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
 
 void writeHostFile(const std::string &path, const std::string &content)
 {

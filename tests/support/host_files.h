@@ -1,25 +1,16 @@
 // A fresh temporary directory that belongs to one test and is removed, with
-// everything in it, when the test ends; and the few host-file operations
-// that tests use to plant and inspect what lies in it.
+// everything in it, when the test ends (the layer's tests have the same
+// need, and the class); and the few host-file operations that tests use to
+// plant and inspect what lies in it.
 #pragma once
 
 #include <string>
 
+#include "tests/support/scratch_directory.h"
+
 namespace tolvane::test {
 
-class ScratchDirectory {
-public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    ScratchDirectory(const ScratchDirectory &) = delete;
-    ScratchDirectory &operator=(const ScratchDirectory &) = delete;
-
-    const std::string &path() const { return path_; }
-    std::string path(const std::string &relative) const { return path_ + "/" + relative; }
-
-private:
-    std::string path_;
-};
+using os2::test::ScratchDirectory;
 
 // Creates (or replaces) a host file with the given content.
 void writeHostFile(const std::string &path, const std::string &content);

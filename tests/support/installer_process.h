@@ -9,7 +9,7 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "support/scratch_directory.h"
+#include "support/host_files.h"
 
 namespace tolvane::test {
 

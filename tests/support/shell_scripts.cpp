@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
-#include "support/scratch_directory.h"
+#include "support/host_files.h"
 
 namespace tolvane::test {
 

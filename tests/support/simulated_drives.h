@@ -11,7 +11,7 @@
 #include <string>
 
 #include "support/environment_override.h"
-#include "support/scratch_directory.h"
+#include "support/host_files.h"
 
 namespace tolvane::test {
 

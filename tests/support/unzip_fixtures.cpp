@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "support/installer_process.h"
-#include "support/scratch_directory.h"
+#include "support/host_files.h"
 
 namespace tolvane::test {
 

@@ -54,7 +54,7 @@ TEST(DisplayChoice, FollowsOs2DisplayAndWhatTheEnvironmentOffers)
     for (const ChoiceCase &choice : kChoices) {
         SCOPED_TRACE(choice.sentence);
         ScratchDirectory scratch;
-        const std::string report = scratch.file("report");
+        const std::string report = scratch.path("report");
         auto optional = [](const char *value) {
             return value ? std::optional<std::string>(value) : std::nullopt;
         };
@@ -100,7 +100,7 @@ TEST(DisplayChoice, AWaylandStartThatCrashesLeavesTheProgramRunning)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.sentence);
         ScratchDirectory scratch;
-        const std::string report = scratch.file("report");
+        const std::string report = scratch.path("report");
         ForkedProgram program(startPmAndReportTheBackend,
                               {{"OS2_DISPLAY", std::string(c.requested)},
                                {"DISPLAY", std::nullopt},

@@ -88,8 +88,8 @@ TEST_F(RealWindows, AutoChoosesRealWindowsWhenADisplayIsThere)
             WinInitialize(0);
             return display::startDisplay() == display::Backend::Native ? 0 : 1;
         },
-        environment, scratch_.file("report"));
-    EXPECT_EQ(exitCode(program.wait(kRunLimit)), 0) << readFile(scratch_.file("report"));
+        environment, scratch_.path("report"));
+    EXPECT_EQ(exitCode(program.wait(kRunLimit)), 0) << readFile(scratch_.path("report"));
 }
 
 // How often the threads of this process have gone to sleep and woken up.
@@ -116,9 +116,9 @@ TEST_F(RealWindows, WithNoWindowOpenTheDisplaySleeps)
             std::this_thread::sleep_for(500ms);
             return static_cast<int>(std::min(wakeUps() - before, 255L));
         },
-        onTheServer(), scratch_.file("report"));
+        onTheServer(), scratch_.path("report"));
     const int wokenUp = exitCode(program.wait(kRunLimit));
-    ASSERT_GE(wokenUp, 0) << readFile(scratch_.file("report"));
+    ASSERT_GE(wokenUp, 0) << readFile(scratch_.path("report"));
     EXPECT_LT(wokenUp, 25) << "looking for events every millisecond wakes it some 500 times";
 }
 
@@ -126,22 +126,22 @@ TEST_F(RealWindows, AScriptedRunShowsOnTheRealScreenWhatHeadlessRenders)
 {
     if (std::system("command -v xwd >/dev/null && command -v convert >/dev/null") != 0)
         GTEST_SKIP() << "xwd (x11-apps) or convert (imagemagick) is missing";
-    const std::string script = scratch_.file("script");
+    const std::string script = scratch_.path("script");
     std::ofstream(script) << "wait " << kSampleTitle << "\n"
                           << "select Beta\n"
                           << "click Show\n"
                           << "wait Captured\n"
                           << "click OK\n";
-    const std::string headlessPath = scratch_.file("headless.png");
-    const std::string screenPath = scratch_.file("screen.png");
+    const std::string headlessPath = scratch_.path("headless.png");
+    const std::string screenPath = scratch_.path("screen.png");
     SampleDialogOptions options;
     options.afterShow = [&](HWND) { captureBothScreens(headlessPath, screenPath); };
     ForkedProgram program([&] { return runDialog(options); }, onTheServer(script),
-                          scratch_.file("report"));
+                          scratch_.path("report"));
 
     ASSERT_EQ(exitCode(program.wait(kRunLimit)), static_cast<int>(kChosenBase + 1))
         << "Beta is selected and OK pressed on the real display; the layer said: "
-        << readFile(scratch_.file("report"));
+        << readFile(scratch_.path("report"));
     const Picture headless = readPng(headlessPath);
     const Picture screen = readPng(screenPath);
     ASSERT_EQ(headless.width, display::kScreenWidth);
@@ -162,11 +162,11 @@ TEST_F(RealWindows, RealClicksAndKeysReachTheDialog)
     if (!client.makesInput())
         GTEST_SKIP() << "the X server takes no made-up input (XTest): " << client.failure();
     SampleDialogOptions options;
-    options.entryPointPath = scratch_.file("entry");
+    options.entryPointPath = scratch_.path("entry");
     ForkedProgram program([&] { return runDialog(options); }, onTheServer(),
-                          scratch_.file("report"));
+                          scratch_.path("report"));
     ASSERT_TRUE(client.waitForWindow(kSampleTitle, program.pid(), 20s))
-        << readFile(scratch_.file("report"));
+        << readFile(scratch_.path("report"));
     long pmX = -1, pmY = -1;
     for (auto deadline = std::chrono::steady_clock::now() + 10s;
          !(std::ifstream(options.entryPointPath) >> pmX >> pmY) &&
@@ -181,7 +181,7 @@ TEST_F(RealWindows, RealClicksAndKeysReachTheDialog)
 
     EXPECT_EQ(exitCode(program.wait(kRunLimit)), static_cast<int>(kChosenBase + 1))
         << "a click selects Alpha, Down moves to Beta and Enter chooses it; the layer said: "
-        << readFile(scratch_.file("report"));
+        << readFile(scratch_.path("report"));
 }
 
 int showMessageBox()
@@ -211,13 +211,13 @@ TEST_F(RealWindows, TheCloseButtonIsCancel)
     ASSERT_TRUE(client.connected()) << client.failure();
     for (const CloseCase &closeCase : cases) {
         SCOPED_TRACE(closeCase.sentence);
-        ForkedProgram program(closeCase.program, onTheServer(), scratch_.file("report"));
+        ForkedProgram program(closeCase.program, onTheServer(), scratch_.path("report"));
         const auto window = client.waitForWindow(closeCase.title, program.pid(), 20s);
         ASSERT_TRUE(window) << "the native window carries the frame's title; the layer said: "
-                            << readFile(scratch_.file("report"));
+                            << readFile(scratch_.path("report"));
         ASSERT_TRUE(client.requestClose(window->window));
         EXPECT_EQ(exitCode(program.wait(kRunLimit)), closeCase.result)
-            << readFile(scratch_.file("report"));
+            << readFile(scratch_.path("report"));
     }
 }
 
@@ -226,14 +226,14 @@ TEST_F(RealWindows, AltF4ClosesTheWindowWithoutAWindowManager)
     XClient client(server_->display());
     if (!client.makesInput())
         GTEST_SKIP() << "the X server takes no made-up input (XTest): " << client.failure();
-    ForkedProgram program([] { return runDialog({}); }, onTheServer(), scratch_.file("report"));
+    ForkedProgram program([] { return runDialog({}); }, onTheServer(), scratch_.path("report"));
     const auto window = client.waitForWindow(kSampleTitle, program.pid(), 20s);
-    ASSERT_TRUE(window) << readFile(scratch_.file("report"));
+    ASSERT_TRUE(window) << readFile(scratch_.path("report"));
     ASSERT_TRUE(client.giveFocus(window->window));
     ASSERT_TRUE(client.pressKey("F4", "Alt_L"));
     EXPECT_EQ(exitCode(program.wait(kRunLimit)), DID_CANCEL)
         << "Alt+F4 is the frame's Close, which a dialog takes for Cancel; the layer said: "
-        << readFile(scratch_.file("report"));
+        << readFile(scratch_.path("report"));
 }
 
 struct SignalCase {
@@ -268,9 +268,9 @@ TEST_F(RealWindows, SignalsReachTheProgramWhileItsWindowsAreShown)
                 }
                 return runDialog({});
             },
-            onTheServer(), scratch_.file("report"));
+            onTheServer(), scratch_.path("report"));
         ASSERT_TRUE(client.waitForWindow(kSampleTitle, program.pid(), 20s))
-            << readFile(scratch_.file("report"));
+            << readFile(scratch_.path("report"));
         kill(program.pid(), signalCase.signal);
         const std::optional<int> status = program.wait(10s);
         ASSERT_TRUE(status) << "the program ended";

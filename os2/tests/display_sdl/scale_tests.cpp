@@ -53,14 +53,14 @@ void recordDialog(HWND dialog, const std::string &picturePath, const std::string
 Rendering renderAt(int scale, ScratchDirectory &scratch)
 {
     const std::string name = "scale" + std::to_string(scale);
-    const std::string script = scratch.file(name + ".script");
+    const std::string script = scratch.path(name + ".script");
     std::ofstream(script) << "wait " << kSampleTitle << "\n"
                           << "select Beta\n"
                           << "click Show\n"
                           << "wait Captured\n"
                           << "click OK\n";
-    const std::string picturePath = scratch.file(name + ".png");
-    const std::string placesPath = scratch.file(name + ".places");
+    const std::string picturePath = scratch.path(name + ".png");
+    const std::string placesPath = scratch.path(name + ".places");
     SampleDialogOptions options;
     options.afterShow = [&](HWND dialog) { recordDialog(dialog, picturePath, placesPath); };
     ForkedProgram program([&] { return static_cast<int>(runSampleDialog(options)); },
@@ -68,11 +68,11 @@ Rendering renderAt(int scale, ScratchDirectory &scratch)
                            {"OS2_SCALE", std::to_string(scale)},
                            {"OS2_AUTOMATION", script},
                            {"OS2_AUTOMATION_TIMEOUT", "15"}},
-                          scratch.file(name + ".report"));
+                          scratch.path(name + ".report"));
     Rendering rendering;
     if (exitCode(program.wait(kRunLimit)) != static_cast<int>(kChosenBase + 1)) {
         ADD_FAILURE() << "the dialog at scale " << scale
-                      << " ran as scripted; the layer said: " << readFile(scratch.file(name + ".report"));
+                      << " ran as scripted; the layer said: " << readFile(scratch.path(name + ".report"));
         return rendering;
     }
     rendering.desktop = readPng(picturePath);

@@ -17,7 +17,7 @@ constexpr auto kStartLimit = std::chrono::seconds(10);
 
 } // namespace
 
-SeatlessCompositor::SeatlessCompositor() : runtimeFolder_(scratch_.file("runtime"))
+SeatlessCompositor::SeatlessCompositor() : runtimeFolder_(scratch_.path("runtime"))
 {
     mkdir(runtimeFolder_.c_str(), 0700);
     const pid_t pid = fork();

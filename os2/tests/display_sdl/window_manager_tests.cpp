@@ -84,7 +84,7 @@ protected:
         const auto window = client_.waitForWindow(kSampleTitle, program.pid(), 30s);
         EXPECT_TRUE(window) << "the dialog shows; a window of that title from any process: "
                             << client_.waitForWindow(kSampleTitle, 0, 0s).has_value()
-                            << "; the layer said: " << readFile(scratch_.file("report"));
+                            << "; the layer said: " << readFile(scratch_.path("report"));
         return window.value_or(XClient::Placement{});
     }
 
@@ -118,7 +118,7 @@ int runDialog()
 
 TEST_F(UnderAWindowManager, TheWindowHasOneTitleBarAndTheProgramsNameAndIcon)
 {
-    ForkedProgram program(runDialog, onTheServer(), scratch_.file("report"));
+    ForkedProgram program(runDialog, onTheServer(), scratch_.path("report"));
     const XClient::Placement window = waitForDialog(program);
     ASSERT_NE(window.window, 0u);
 
@@ -138,7 +138,7 @@ TEST_F(UnderAWindowManager, ADragOfPmsTitleBarMovesTheWindow)
 {
     if (!client_.makesInput())
         GTEST_SKIP() << "the X server takes no made-up input (XTest): " << client_.failure();
-    ForkedProgram program(runDialog, onTheServer(), scratch_.file("report"));
+    ForkedProgram program(runDialog, onTheServer(), scratch_.path("report"));
     const XClient::Placement before = waitForDialog(program);
     ASSERT_NE(before.window, 0u);
     const auto [x, y] = onTitleRow(before, before.width / 2);
@@ -157,14 +157,14 @@ TEST_F(UnderAWindowManager, ADragOfPmsTitleBarMovesTheWindow)
     // PM knows where the window is now: Escape still reaches the dialog.
     ASSERT_TRUE(client_.giveFocus(before.window));
     ASSERT_TRUE(client_.pressKey("Escape"));
-    EXPECT_EQ(exitCode(program.wait(kRunLimit)), DID_CANCEL) << readFile(scratch_.file("report"));
+    EXPECT_EQ(exitCode(program.wait(kRunLimit)), DID_CANCEL) << readFile(scratch_.path("report"));
 }
 
 TEST_F(UnderAWindowManager, TheMinimiseButtonMinimises)
 {
     if (!client_.makesInput())
         GTEST_SKIP() << "the X server takes no made-up input (XTest): " << client_.failure();
-    ForkedProgram program(runDialog, onTheServer(), scratch_.file("report"));
+    ForkedProgram program(runDialog, onTheServer(), scratch_.path("report"));
     const XClient::Placement window = waitForDialog(program);
     ASSERT_NE(window.window, 0u);
     const auto [minimizeX, minimizeY] = onTitleRow(window, -kIntoTheTitleRow);
@@ -183,14 +183,14 @@ TEST_F(UnderAWindowManager, TheSystemMenuButtonClosesAsTheMenusClose)
 {
     if (!client_.makesInput())
         GTEST_SKIP() << "the X server takes no made-up input (XTest): " << client_.failure();
-    ForkedProgram program(runDialog, onTheServer(), scratch_.file("report"));
+    ForkedProgram program(runDialog, onTheServer(), scratch_.path("report"));
     const XClient::Placement window = waitForDialog(program);
     ASSERT_NE(window.window, 0u);
     const auto [x, y] = onTitleRow(window, kIntoTheTitleRow);
     ASSERT_TRUE(client_.click(x, y));
     EXPECT_EQ(exitCode(program.wait(kRunLimit)), DID_CANCEL)
         << "a dialog takes the close for Cancel; the layer said: "
-        << readFile(scratch_.file("report"));
+        << readFile(scratch_.path("report"));
 }
 
 TEST_F(UnderAWindowManager, TheDesktopsScaleMakesTheWindowLarger)
@@ -200,9 +200,9 @@ TEST_F(UnderAWindowManager, TheDesktopsScaleMakesTheWindowLarger)
         SCOPED_TRACE("GDK_SCALE=" + std::to_string(scale));
         std::vector<EnvironmentSetting> environment = onTheServer();
         environment.push_back({"GDK_SCALE", std::to_string(scale)});
-        ForkedProgram program(runDialog, environment, scratch_.file("report"));
+        ForkedProgram program(runDialog, environment, scratch_.path("report"));
         placements[scale - 1] = client_.waitForWindow(kSampleTitle, program.pid(), 20s);
-        ASSERT_TRUE(placements[scale - 1]) << readFile(scratch_.file("report"));
+        ASSERT_TRUE(placements[scale - 1]) << readFile(scratch_.path("report"));
         ASSERT_TRUE(client_.requestClose(placements[scale - 1]->window));
         EXPECT_EQ(exitCode(program.wait(kRunLimit)), DID_CANCEL);
     }
@@ -237,11 +237,11 @@ TEST_F(UnderAWindowManager, EscapeAndTheCloseButtonAnswerTheCancelQuestionNo)
     };
     for (const AnswerCase &answer : cases) {
         SCOPED_TRACE(answer.sentence);
-        ForkedProgram program(askToCancel, onTheServer(), scratch_.file("report"));
+        ForkedProgram program(askToCancel, onTheServer(), scratch_.path("report"));
         const auto window = client_.waitForWindow("Cancel Check", program.pid(), 20s);
-        ASSERT_TRUE(window) << readFile(scratch_.file("report"));
+        ASSERT_TRUE(window) << readFile(scratch_.path("report"));
         ASSERT_TRUE(answer.act(client_, window->window));
-        EXPECT_EQ(exitCode(program.wait(kRunLimit)), MBID_NO) << readFile(scratch_.file("report"));
+        EXPECT_EQ(exitCode(program.wait(kRunLimit)), MBID_NO) << readFile(scratch_.path("report"));
     }
 }
 

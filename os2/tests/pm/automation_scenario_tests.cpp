@@ -163,8 +163,8 @@ TEST(AutomationScenario, AScriptDrivesBothThreadsDialogsAndTakesAScreenshot)
     const HWND mainWindow = WinCreateWindow(HWND_OBJECT, "TestMainWindow", "", 0, 0, 0, 0, 0,
                                             HWND_OBJECT, HWND_TOP, 0, nullptr, nullptr);
     ScratchDirectory scratch;
-    const std::string screenshot = scratch.file("desktop.png");
-    writeFile(scratch.file("script"), "# the drive dialog, on the second thread\n"
+    const std::string screenshot = scratch.path("desktop.png");
+    writeFile(scratch.path("script"), "# the drive dialog, on the second thread\n"
                                       "wait Choose a drive\n"
                                       "select C: 1,234 KB free*\n"
                                       "click OK\n"
@@ -176,7 +176,7 @@ TEST(AutomationScenario, AScriptDrivesBothThreadsDialogsAndTakesAScreenshot)
                                       "screenshot " + screenshot + "\n"
                                       "click OK\n");
     setenv("OS2_AUTOMATION_TIMEOUT", "20", 1);
-    std::shared_future<bool> script = pm::automation::start(scratch.file("script"));
+    std::shared_future<bool> script = pm::automation::start(scratch.path("script"));
     unsetenv("OS2_AUTOMATION_TIMEOUT");
     // Should a step fail, Escape ends the modal dialog, so that the test ends.
     std::thread rescue([script] {

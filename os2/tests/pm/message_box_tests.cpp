@@ -92,8 +92,8 @@ TEST(MessageBoxKeys, EscapeAnswersWithTheButtonThatChangesLeast)
     ScratchDirectory scratch;
     for (const KeyCase &row : cases) {
         SCOPED_TRACE(row.sentence);
-        std::ofstream(scratch.file("script")) << "wait Disk full\n" << row.keys;
-        std::shared_future<bool> script = pm::automation::start(scratch.file("script"));
+        std::ofstream(scratch.path("script")) << "wait Disk full\n" << row.keys;
+        std::shared_future<bool> script = pm::automation::start(scratch.path("script"));
         EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Disk full", "Setup", 0, row.style),
                   row.result);
         EXPECT_TRUE(script.get());

@@ -15,7 +15,7 @@ public:
     ScratchDirectory &operator=(const ScratchDirectory &) = delete;
 
     const std::string &path() const { return path_; }
-    std::string file(const std::string &name) const { return path_ + "/" + name; }
+    std::string path(const std::string &relative) const { return path_ + "/" + relative; }
 
 private:
     std::string path_;
