@@ -65,7 +65,10 @@ APIRET APIENTRY Os2DeleteDirIn(HDIR hdir, PCSZ pszName)
 
 APIRET APIENTRY Os2SetAttributesIn(HDIR hdir, PCSZ pszName, ULONG flAttribute)
 {
-    if (!isEntryName(pszName) || (flAttribute & ~settableAttributes))
+    // "." is the searched directory itself, whose read-only attribute keeps
+    // its entries from being removed.
+    const bool itself = pszName && std::strcmp(pszName, ".") == 0;
+    if (!(isEntryName(pszName) || itself) || (flAttribute & ~settableAttributes))
         return ERROR_INVALID_PARAMETER;
     return changeInSearchedDirectory(hdir, [&](SearchedDirectory &directory) -> APIRET {
         struct stat status {};

@@ -73,21 +73,30 @@ static void RemoveSubdirectory(HDIR hdirParent, PCSZ pszParentPath, PCSZ pszName
     free(path);
 }
 
+/* The read-only attribute, of a file or of a folder, would stop the
+   removal, so it is reset first. */
+static void MakeWritable(HDIR hdir, PCSZ pszPath, const FILEFINDBUF3 *entry, USHORT *pFirstFailure)
+{
+    APIRET rc = Os2SetAttributesIn(hdir, entry->achName, entry->attrFile & ~FILE_READONLY);
+    if (rc != NO_ERROR) {
+        RecordFailure(pFirstFailure, rc);
+        Log("Unable to make %s\\%s writable: Error %d from DosSetPathInfo\n", pszPath,
+            entry->achName, (int)rc);
+    }
+}
+
 static void RemoveEntry(HDIR hdir, PCSZ pszPath, const FILEFINDBUF3 *entry, USHORT *pFirstFailure)
 {
-    if ((entry->attrFile & FILE_DIRECTORY) && IsDotEntry(entry->achName))
+    if ((entry->attrFile & FILE_DIRECTORY) && IsDotEntry(entry->achName)) {
+        /* "." is the searched directory itself, listed before its entries:
+           read-only, it would keep them all. */
+        if (strcmp(entry->achName, ".") == 0 && (entry->attrFile & FILE_READONLY))
+            MakeWritable(hdir, pszPath, entry, pFirstFailure);
         return;
-
-    /* The read-only attribute, of a file or of a folder, would stop the
-       removal, so it is reset first. */
-    if (entry->attrFile & FILE_READONLY) {
-        APIRET rc = Os2SetAttributesIn(hdir, entry->achName, entry->attrFile & ~FILE_READONLY);
-        if (rc != NO_ERROR) {
-            RecordFailure(pFirstFailure, rc);
-            Log("Unable to make %s\\%s writable: Error %d from DosSetPathInfo\n", pszPath,
-                entry->achName, (int)rc);
-        }
     }
+
+    if (entry->attrFile & FILE_READONLY)
+        MakeWritable(hdir, pszPath, entry, pFirstFailure);
 
     if (entry->attrFile & FILE_DIRECTORY) {
         RemoveSubdirectory(hdir, pszPath, entry->achName, pFirstFailure);

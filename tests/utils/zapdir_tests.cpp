@@ -153,6 +153,7 @@ TEST_F(Zapdir, readOnlyFilesAndFoldersAreMadeWritableAndRemoved)
     makeReadOnly(onC("TOP/MIDDLE/SEALED/B.TXT"));
     ASSERT_EQ(chmod(onC("TOP/MIDDLE/SEALED/INNER").c_str(), 0555), 0);
     ASSERT_EQ(chmod(onC("TOP/MIDDLE/SEALED").c_str(), 0555), 0);
+    ASSERT_EQ(chmod(onC("TOP").c_str(), 0555), 0) << "the directory removed is read-only itself";
 
     if (geteuid() != 0) {
         EXPECT_EQ(zapdir("C:\\TOP"), NO_ERROR) << log.text();

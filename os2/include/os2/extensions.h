@@ -30,7 +30,8 @@ PID APIENTRY Os2QuerySynchronousChild(void);
 /* The entries of an open search's directory, named by their names alone and
    reached through the directory that the search opened and listed. They do
    what DosFindFirst (listing every entry), DosDelete, DosDeleteDir and
-   DosSetPathInfo's attribute change do with the joined path. A search of
+   DosSetPathInfo's attribute change do with the joined path; the attribute
+   change also takes ".", the searched directory itself. A search of
    one exact name has no directory: these calls refuse it with
    ERROR_INVALID_HANDLE.
    Why: a removal of a whole tree cannot use the joined path on Linux: it
