@@ -155,9 +155,16 @@ TEST_F(UnderAWindowManager, ADragOfPmsTitleBarMovesTheWindow)
     EXPECT_EQ(after->y, before.y + kDown);
 
     // PM knows where the window is now: Escape still reaches the dialog.
-    ASSERT_TRUE(client_.giveFocus(before.window));
-    ASSERT_TRUE(client_.pressKey("Escape"));
-    EXPECT_EQ(exitCode(program.wait(kRunLimit)), DID_CANCEL) << readFile(scratch_.path("report"));
+    // The window manager may still hold the keyboard for its move a moment
+    // after the window has arrived, and takes an Escape then for itself, so
+    // the key is pressed again until the dialog has one.
+    std::optional<int> ended;
+    for (int press = 0; press < 10 && !ended; ++press) {
+        ASSERT_TRUE(client_.giveFocus(before.window));
+        ASSERT_TRUE(client_.pressKey("Escape"));
+        ended = program.wait(std::chrono::seconds(2));
+    }
+    EXPECT_EQ(exitCode(ended), DID_CANCEL) << readFile(scratch_.path("report"));
 }
 
 TEST_F(UnderAWindowManager, TheMinimiseButtonMinimises)
