@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -110,6 +111,14 @@ XvfbServer *UnderAWindowManager::server_ = nullptr;
 ForkedProgram *UnderAWindowManager::windowManager_ = nullptr;
 bool UnderAWindowManager::managing_ = false;
 
+// Whether the program has ended, without collecting its status.
+bool hasEnded(const ForkedProgram &program)
+{
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(program.pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == program.pid();
+}
+
 int runDialog()
 {
     WinInitialize(0);
@@ -157,14 +166,13 @@ TEST_F(UnderAWindowManager, ADragOfPmsTitleBarMovesTheWindow)
     // PM knows where the window is now: Escape still reaches the dialog.
     // The window manager may still hold the keyboard for its move a moment
     // after the window has arrived, and takes an Escape then for itself, so
-    // the key is pressed again until the dialog has one.
-    std::optional<int> ended;
-    for (int press = 0; press < 10 && !ended; ++press) {
+    // the key is pressed again until the program has ended.
+    for (int press = 0; press < 20 && !hasEnded(program); ++press) {
         ASSERT_TRUE(client_.giveFocus(before.window));
         ASSERT_TRUE(client_.pressKey("Escape"));
-        ended = program.wait(std::chrono::seconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
-    EXPECT_EQ(exitCode(ended), DID_CANCEL) << readFile(scratch_.path("report"));
+    EXPECT_EQ(exitCode(program.wait(kRunLimit)), DID_CANCEL) << readFile(scratch_.path("report"));
 }
 
 TEST_F(UnderAWindowManager, TheMinimiseButtonMinimises)
