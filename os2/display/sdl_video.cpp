@@ -80,7 +80,7 @@ bool startsWithoutCrashing(const char *driver, std::string &failure)
 {
     constexpr int kStarted = 0;
     constexpr int kRefused = 2;
-    const char *named = *driver ? driver : std::getenv("SDL_VIDEODRIVER");
+    const char *named = *driver ? driver : environment::hostVariable("SDL_VIDEODRIVER");
     if (!std::strstr(named, "wayland"))
         return true;
     const pid_t child = fork();
