@@ -8,7 +8,6 @@
 #include "common/messages.h"
 #include "resource_ids.h"
 
-#define PIPE_SIZE 1024
 #define MONITOR_STACK 2048
 /* The argument block holds the path, the arguments and three NULs. */
 #define MAX_COMMAND_CHARS (ARGBLOCKSIZE - 3)
@@ -139,9 +138,10 @@ static void RestoreOutput(PMONITORINFO pInfo)
     }
 }
 
-/* Joins handles 1 and 2 into a new pipe, keeping copies of both so that
-   they can be put back. On failure everything is as it was before. */
-static APIRET RedirectOutput(PMONITORINFO pInfo, PHFILE phReadPipe)
+/* Joins handles 1 and 2 into a new pipe of cbPipe bytes, keeping copies of
+   both so that they can be put back. On failure everything is as it was
+   before. */
+static APIRET RedirectOutput(PMONITORINFO pInfo, ULONG cbPipe, PHFILE phReadPipe)
 {
     HFILE hRead = NULLHANDLE;
     HFILE hWrite = NULLHANDLE;
@@ -149,7 +149,7 @@ static APIRET RedirectOutput(PMONITORINFO pInfo, PHFILE phReadPipe)
     HFILE hSavedStderr = HF_NEWHANDLE;
 
     memset(pInfo, 0, sizeof(*pInfo));
-    APIRET rc = DosCreatePipe(&hRead, &hWrite, PIPE_SIZE);
+    APIRET rc = DosCreatePipe(&hRead, &hWrite, cbPipe);
     if (rc != NO_ERROR) {
         Log("Error %d from DosCreatePipe\n\n", (int)rc);
         return rc;
@@ -205,7 +205,7 @@ static int FollowOutput(HWND hwnd, HFILE hRead, PMONITORINFO pInfo, PSZ message,
            stream, read raw, says that the monitor thread is done. */
         Log("Error %d from fdopen for the output pipe\n\n", ERROR_NOT_ENOUGH_MEMORY);
         DosKillProcess(DKP_PROCESSTREE, pid);
-        char discard[PIPE_SIZE];
+        char discard[CAPTURE_PIPE_SIZE];
         ULONG cbRead = 0;
         while (DosRead(hRead, discard, sizeof(discard), &cbRead) == NO_ERROR && cbRead > 0)
             ;
@@ -228,12 +228,12 @@ int InvokeSubProgram(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszArgs, PCSZ p
 {
     RESULTCODES results;
     return InvokeSubProgramWithResults(hwnd, pszPath, pszName, pszArgs, pEnv, fCheckResult,
-                                       callback, pData, &results);
+                                       callback, pData, CAPTURE_PIPE_SIZE, &results);
 }
 
 int InvokeSubProgramWithResults(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszArgs, PCSZ pEnv,
                                 BOOL fCheckResult, OutputCallback callback, PVOID pData,
-                                PRESULTCODES pResults)
+                                ULONG cbPipe, PRESULTCODES pResults)
 {
     int result = 1;
     char message[MESSAGEBUFSIZE];
@@ -264,7 +264,7 @@ int InvokeSubProgramWithResults(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszA
         return 0;
 
     if (callback != NULL) {
-        APIRET rcRedirect = RedirectOutput(&monitor, &hRead);
+        APIRET rcRedirect = RedirectOutput(&monitor, cbPipe, &hRead);
         if (rcRedirect != NO_ERROR) {
             EndChildStart();
             ReportStartFailure(rcRedirect, pszPath, displayName, objectName);

@@ -10,6 +10,15 @@
 #define MESSAGEBUFSIZE 260
 #define ARGBLOCKSIZE 520
 
+/* The size asked for the pipe that captures a child's output. While the
+   unzip program extracts, the user may be asked whether to cancel, and its
+   output waits in the pipe meanwhile: a small pipe holds it within a few
+   hundred lines. Nothing interrupts the reading of the configuration and
+   the listing; a large pipe lets the listing of many members come at the
+   unzip program's own pace instead of a pipe's worth at a time. */
+#define CAPTURE_PIPE_SIZE 1024
+#define SIZING_PIPE_SIZE 65536
+
 /* Reads a captured child's output from stream to its end, while the child
    runs; at the end *pResults holds the child's termination and exit codes.
    Returns 1 when the step succeeded; 0 when it failed, with the failure
@@ -34,14 +43,16 @@ typedef struct _MONITORINFO {
    installer's. pszName is the name the user is told (NULL: pszPath). A
    non-zero exit code fails the step only when fCheckResult is TRUE; an
    abnormal end always does. Returns 1 on success, 0 after the failure has
-   been reported through ErrorMessage (hwnd answers the substitution). */
+   been reported through ErrorMessage (hwnd answers the substitution). The
+   output goes through a pipe of CAPTURE_PIPE_SIZE bytes. */
 int InvokeSubProgram(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszArgs, PCSZ pEnv,
                      BOOL fCheckResult, OutputCallback callback, PVOID pData);
-/* As InvokeSubProgram, and hands the child's termination and exit codes to
-   the caller (both 0 when it was not started). */
+/* As InvokeSubProgram, with a capture pipe of cbPipe bytes, and hands the
+   child's termination and exit codes to the caller (both 0 when it was not
+   started). */
 int InvokeSubProgramWithResults(HWND hwnd, PCSZ pszPath, PCSZ pszName, PCSZ pszArgs, PCSZ pEnv,
                                 BOOL fCheckResult, OutputCallback callback, PVOID pData,
-                                PRESULTCODES pResults);
+                                ULONG cbPipe, PRESULTCODES pResults);
 
 /* Reads the next line of a child's output into buffer (size bytes), logs
    it, and strips leading and trailing line ends; NULL at the end of the

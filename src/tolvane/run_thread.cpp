@@ -74,15 +74,18 @@ static void CopyString(PSZ pszTarget, ULONG cbTarget, PCSZ pszSource)
     pszTarget[length] = '\0';
 }
 
-/* Runs one of the three unzip commands with its output callback. */
+/* Runs one of the three unzip commands with its output callback. Only the
+   extraction can be interrupted by a question to the user. */
 static int RunUnzip(PRUNSTATE pState, int operation, PCSZ pszMembers, OutputCallback callback,
                     PVOID pData)
 {
+    RESULTCODES results;
     if (!FormatUnzipCommand(targetbuf, sizeof(targetbuf), pState->unzipKind, operation, zipfile,
                             pszMembers))
         return 0;
-    return InvokeSubProgram(hwndSubStr, unzipper, pState->moduleName, targetbuf,
-                            UnzipEnvironment(), 1, callback, pData);
+    return InvokeSubProgramWithResults(
+        hwndSubStr, unzipper, pState->moduleName, targetbuf, UnzipEnvironment(), 1, callback,
+        pData, operation == UNZIP_EXTRACT ? CAPTURE_PIPE_SIZE : SIZING_PIPE_SIZE, &results);
 }
 
 static void LogConfiguration(PRUNSTATE pState)
@@ -144,7 +147,7 @@ static int RunInstallProgram(void)
              installProgramArgs[0] != '\0' && installProgramExtraArgs[0] != '\0' ? " " : "",
              installProgramExtraArgs);
     if (!InvokeSubProgramWithResults(hwndSubStr, installProgram, installProgram, args,
-                                     GetLocalEnvironment(), 0, NULL, NULL, &results))
+                                     GetLocalEnvironment(), 0, NULL, NULL, 0, &results))
         return 0;
     NoteInstallProgramEnd(results.codeResult);
     return 1;

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,31 +35,41 @@ unsigned long readCalls()
 // A child process that runs `write` on the pipe's write end and ends.
 class PipeWriter {
 public:
-    template <class Writing> explicit PipeWriter(Writing writing)
+    // pipeSize 0: the system's default size.
+    template <class Writing> explicit PipeWriter(Writing writing, int pipeSize = 0)
     {
         int ends[2];
         if (pipe(ends) != 0)
             return;
+        if (pipeSize > 0 && fcntl(ends[1], F_SETPIPE_SZ, pipeSize) < 0) {
+            close(ends[0]);
+            close(ends[1]);
+            return;
+        }
         child_ = fork();
         if (child_ == 0) {
             close(ends[0]);
-            writing(ends[1]);
-            _exit(0);
+            _exit(writing(ends[1]));
         }
         close(ends[1]);
         readEnd_ = ends[0];
     }
-    ~PipeWriter()
+    ~PipeWriter() { exitCode(); }
+    int readEnd() const { return readEnd_; }
+    // The writer's exit code, once it has ended; -1 when it could not start.
+    int exitCode()
     {
         int status = 0;
-        if (child_ > 0)
-            waitpid(child_, &status, 0);
+        if (child_ > 0 && waitpid(child_, &status, 0) == child_)
+            code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        child_ = -1;
+        return code_;
     }
-    int readEnd() const { return readEnd_; }
 
 private:
     pid_t child_ = -1;
     int readEnd_ = -1;
+    int code_ = -1;
 };
 
 void say(int descriptor, const std::string &text)
@@ -73,6 +85,7 @@ TEST(PipeStream, LinesWrittenOneByOneArriveCompleteAndInOrderInFewReads)
             say(descriptor, "  inflating: member" + std::to_string(line) + ".dat\n");
             usleep(20); // a writer slower than the reader, as an unpacking child is
         }
+        return 0;
     });
     ASSERT_GE(writer.readEnd(), 0);
     FILE *stream = _fdopen(writer.readEnd(), "rb");
@@ -92,6 +105,46 @@ TEST(PipeStream, LinesWrittenOneByOneArriveCompleteAndInOrderInFewReads)
     EXPECT_LT(reads, static_cast<unsigned long>(lines / 5)) << "the reader is woken for gathers, not for every line";
 }
 
+TEST(PipeStream, AWriterThatFillsASmallPipeWithinAMillisecondSeldomFindsItFull)
+{
+    // Members that take no time to unpack make their lines come faster than
+    // a 4 KiB pipe holds for a millisecond; a reader that slept a fixed
+    // millisecond per gather would let the writer find the pipe full, and
+    // wait, about once per pipe's worth.
+    constexpr int lines = 12000;
+    constexpr auto linePace = std::chrono::microseconds(8); // 8 KB per millisecond
+    const auto writeAtPace = [&](int descriptor) {
+        fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) | O_NONBLOCK);
+        const std::string text = "   creating: lib00/part0/member-with-a-longer-name-0000.dat\n";
+        int foundFull = 0;
+        Clock::time_point due = Clock::now();
+        for (int line = 0; line < lines; ++line) {
+            while (Clock::now() < due)
+                ;
+            due += linePace;
+            while (write(descriptor, text.data(), text.size()) < 0 && errno == EAGAIN) {
+                ++foundFull;
+                pollfd writable{descriptor, POLLOUT, 0};
+                poll(&writable, 1, -1);
+            }
+        }
+        return std::min(foundFull, 255);
+    };
+    PipeWriter writer(writeAtPace, 4096);
+    ASSERT_GE(writer.readEnd(), 0);
+    FILE *stream = _fdopen(writer.readEnd(), "rb");
+    ASSERT_NE(stream, nullptr);
+    char line[260];
+    int count = 0;
+    while (std::fgets(line, sizeof line, stream))
+        ++count;
+    std::fclose(stream);
+
+    EXPECT_EQ(count, lines);
+    // 770 KB through 4 KiB: a fixed step finds it full nearly 190 times.
+    EXPECT_LT(writer.exitCode(), 60) << "the reader wakes before the writer fills the pipe";
+}
+
 TEST(PipeStream, ALineThatComesAloneArrivesWithinMillisecondsWhileTheWriterGoesOn)
 {
     int release[2];
@@ -102,6 +155,7 @@ TEST(PipeStream, ALineThatComesAloneArrivesWithinMillisecondsWhileTheWriterGoesO
         char ignored;
         (void)!read(release[0], &ignored, 1); // stays open until the reader has the line
         say(descriptor, "later\n");
+        return 0;
     });
     close(release[0]);
     FILE *stream = _fdopen(writer.readEnd(), "r");
@@ -127,6 +181,7 @@ TEST(PipeStream, OutputLargerThanThePipeAndALastLineWithoutEndArriveWhole)
     PipeWriter writer([&](int descriptor) {
         say(descriptor, block);
         say(descriptor, "\nlast line");
+        return 0;
     });
     FILE *stream = _fdopen(writer.readEnd(), "rb");
     ASSERT_NE(stream, nullptr);
