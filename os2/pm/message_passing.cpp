@@ -169,8 +169,7 @@ bool messagesWaiting()
         return false;
     WindowSystem &system = windowSystem();
     Lock lock(system.mutex);
-    return !queue->posted.empty() || !queue->input.empty() ||
-           windowToPaint(system, *queue) != NULLHANDLE;
+    return !queue->posted.empty() || !queue->input.empty() || needsPainting(system, *queue);
 }
 
 } // namespace os2::pm
@@ -232,8 +231,8 @@ extern "C" BOOL APIENTRY WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
 }
 
 // Sent messages first (run here, never returned), then posted messages,
-// then input, and WM_PAINT only when nothing else is waiting and the
-// thread's next frame is due.
+// then input, and WM_PAINT only when nothing else is waiting: a frame begins
+// when it is due and gives each window that needs painting WM_PAINT once.
 extern "C" BOOL APIENTRY WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst,
                                    ULONG msgFilterLast)
 {
@@ -269,14 +268,24 @@ extern "C" BOOL APIENTRY WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG 
             return TRUE;
         }
         if (const HWND dirty = windowToPaint(system, *queue)) {
-            if (waitedForNextFrame(lock, *queue))
-                continue;
+            if (!queue->frameOpen) {
+                if (waitedForNextFrame(lock, *queue))
+                    continue;
+                queue->frameOpen = true;
+                ++queue->frame;
+            }
+            system.find(dirty)->paintedInFrame = queue->frame;
             *pqmsg = QMSG{};
             pqmsg->hwnd = dirty;
             pqmsg->msg = WM_PAINT;
             pqmsg->time = messageTime();
             pqmsg->ptl = system.pointer;
             return TRUE;
+        }
+        if (queue->frameOpen) {
+            // What changed again since its turn waits for the next frame.
+            queue->frameOpen = false;
+            continue;
         }
         queue->busy = false;
         queue->wakeup.wait(lock);

@@ -39,15 +39,30 @@ std::unordered_map<HPS, SpaceRecord> &spaces()
     return *table;
 }
 
-HWND findDirty(WindowSystem &system, const Window &window, const MessageQueue &queue)
+// The first window of the queue with something to paint, passing over
+// those already painted in `doneFrame` (0: none).
+HWND findDirty(WindowSystem &system, const Window &window, const MessageQueue &queue,
+               uint64_t doneFrame)
 {
     if (!(window.style & WS_VISIBLE) || !window.updateEnabled)
         return NULLHANDLE;
-    if (window.queue.get() == &queue && !isEmptyRect(window.update))
+    if (window.queue.get() == &queue && !isEmptyRect(window.update) &&
+        (doneFrame == 0 || window.paintedInFrame != doneFrame))
         return window.handle;
     for (HWND child : window.children) {
         if (const Window *found = system.find(child)) {
-            if (const HWND dirty = findDirty(system, *found, queue))
+            if (const HWND dirty = findDirty(system, *found, queue, doneFrame))
+                return dirty;
+        }
+    }
+    return NULLHANDLE;
+}
+
+HWND firstDirty(WindowSystem &system, const MessageQueue &queue, uint64_t doneFrame)
+{
+    for (HWND topLevel : system.desktop().children) {
+        if (const Window *window = system.find(topLevel)) {
+            if (const HWND dirty = findDirty(system, *window, queue, doneFrame))
                 return dirty;
         }
     }
@@ -223,13 +238,12 @@ bool finishDrawing(HPS hps)
 
 HWND windowToPaint(WindowSystem &system, const MessageQueue &queue)
 {
-    for (HWND topLevel : system.desktop().children) {
-        if (const Window *window = system.find(topLevel)) {
-            if (const HWND dirty = findDirty(system, *window, queue))
-                return dirty;
-        }
-    }
-    return NULLHANDLE;
+    return firstDirty(system, queue, queue.frameOpen ? queue.frame : 0);
+}
+
+bool needsPainting(WindowSystem &system, const MessageQueue &queue)
+{
+    return firstDirty(system, queue, 0) != NULLHANDLE;
 }
 
 void invalidateWindow(WindowSystem &system, Window &window, const RECTL &rect,

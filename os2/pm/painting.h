@@ -9,8 +9,12 @@
 namespace os2::pm {
 
 // The window of this queue that should get WM_PAINT next: parents before
-// their children, so that children are drawn over their parent.
+// their children, so that children are drawn over their parent; while the
+// queue's frame is open, none that the frame has painted already.
 HWND windowToPaint(WindowSystem &system, const MessageQueue &queue);
+// Whether a window of this queue has something to paint, in this frame or
+// the next.
+bool needsPainting(WindowSystem &system, const MessageQueue &queue);
 
 // Adds `rect` (window coordinates) to the window's update region. Children
 // are included when asked, and also when the window does not clip them

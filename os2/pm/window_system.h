@@ -61,6 +61,11 @@ struct MessageQueue {
     // Rung for every arrival: a sent or posted message, input, something
     // to paint, a reply to a message this thread sent.
     Wakeup wakeup;
+    // Painting goes in frames (WinGetMsg): while a frame is open each window
+    // gets WM_PAINT at most once, so that a window that changes all the
+    // time cannot keep the others from ever being painted.
+    uint64_t frame = 0;
+    bool frameOpen = false;
 };
 
 struct DialogState {
@@ -103,6 +108,7 @@ struct Window {
     // every invalidation until then.
     uint64_t invalidations = 0;
     uint64_t presentedInvalidations = 0;
+    uint64_t paintedInFrame = 0; // the last frame of its queue that gave it WM_PAINT
     HWND lastFocus = NULLHANDLE;
     std::shared_ptr<DialogState> dialog;
 };

@@ -1,10 +1,12 @@
 // Painting keeps to a frame rate: a window changed by every message that
 // another thread sends it is painted a few times a frame apart, not once
-// per message, and always once after its last change.
+// per message, and always once after its last change; and every window
+// that waits to be painted when a frame begins is painted in that frame.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "pm_support.h"
 
@@ -49,6 +51,49 @@ TEST(PaintPacing, AWindowChangedByEveryMessageIsPaintedAtFrameRateAndAfterItsLas
     EXPECT_EQ(order.back().msg, static_cast<ULONG>(WM_PAINT)) << "the last change is painted";
     EXPECT_LE(paints, static_cast<size_t>(frames)) << "one paint a frame at most";
     EXPECT_LT(paints, static_cast<size_t>(kMessages / 5)) << "not one paint per message";
+    WinDestroyWindow(top);
+}
+
+TEST(PaintPacing, AFrameReachesEveryWaitingWindowWhileTheFirstOneChangesWithEveryMessage)
+{
+    // A progress dialog: its bar and text change with every line of output,
+    // and its button must show all the same, long before the output ends.
+    PmThread pm;
+    Behaviour changes;
+    changes.on[kChange] = [](HWND hwnd, ULONG, MPARAM, MPARAM) {
+        WinInvalidateRect(hwnd, nullptr, TRUE);
+        return MRESULT{};
+    };
+    const HWND top = createRecorder(HWND_DESKTOP, "progress", WS_VISIBLE, {0, 0, 90, 30}, NULLHANDLE, 0, &changes);
+    std::vector<HWND> children;
+    for (int child = 0; child < 3; ++child)
+        children.push_back(createRecorder(top, "control", WS_VISIBLE, {child * 30, 0, child * 30 + 30, 30}));
+    eventLog().clear();
+
+    std::thread feeder([top] {
+        for (int message = 0; message < 300; ++message) {
+            WinSendMsg(top, kChange, nullptr, nullptr);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        WinPostMsg(top, kDone, nullptr, nullptr);
+    });
+    QMSG message{};
+    while (WinGetMsg(pm.hab(), &message, NULLHANDLE, 0, 0) && message.msg != kDone)
+        WinDispatchMsg(pm.hab(), &message);
+    feeder.join();
+
+    const auto events = eventLog().all();
+    size_t lastChange = 0;
+    for (size_t index = 0; index < events.size(); ++index)
+        if (events[index].msg == kChange)
+            lastChange = index;
+    for (const HWND child : children) {
+        size_t firstPaint = events.size();
+        for (size_t index = 0; index < events.size() && firstPaint == events.size(); ++index)
+            if (events[index].hwnd == child && events[index].msg == WM_PAINT)
+                firstPaint = index;
+        EXPECT_LT(firstPaint, lastChange) << "a child is painted while its parent keeps changing";
+    }
     WinDestroyWindow(top);
 }
 
