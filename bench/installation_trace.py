@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Times one installation from outside, with the kernel's own clock.
 
-  installation_trace.py [--keep DIR] -- COMMAND...
+  installation_trace.py [--keep DIR] [--first-window] -- COMMAND...
 
 perf records the installation (COMMAND and everything it starts, no other
 process): process starts, execs and ends, the files opened with O_CREAT and
@@ -14,7 +14,13 @@ the writes, and each thread's switches on and off the CPU. From these:
   spent on a CPU from the start of the extracting UnZip until the installer
   starts its next program (the install program) or ends, with the
   context switches of those threads in that time, voluntary (the thread
-  waited) and involuntary (it was preempted); UnZip's own time is not in it.
+  waited) and involuntary (it was preempted); UnZip's own time is not in it;
+- with --first-window, the first painted window: an automation script
+  (OS2_AUTOMATION) waits for the first window that shows a Cancel button and
+  takes a screenshot of it as soon as it has painted; the moment is the
+  screenshot file's creation by the installer, the first file the installer
+  creates after its first UnZip run. The script adds the screenshot's work
+  and its own thread, so this run's other figures are not reported.
 
 The installer is recognised as the process that runs UnZip: the only
 process of the tree with more than one thread (the stub and what it runs
@@ -87,7 +93,7 @@ class Installation:
         self.exits = {}                           # tid -> time
         self.created = {}                         # (tgid, fd) -> time the file was created
         self.first_write = {}                     # tgid -> time of its first byte into a created file
-        self.first_creation = {}                  # tgid -> time it first created a file
+        self.creations = collections.defaultdict(list)  # tgid -> times it created a file
         self.on_cpu = collections.defaultdict(list)  # tid -> [(in, out, preempted)]
         opening = {}
         running = {}
@@ -110,7 +116,7 @@ class Installation:
                 fd = int(detail, 16)
                 if opening.pop(tid, 0) and fd < 2**31:
                     self.created[(tgid, fd)] = time
-                    self.first_creation.setdefault(tgid, time)
+                    self.creations[tgid].append(time)
             elif event == "syscalls:sys_enter_write":
                 if (tgid, int(fields["fd"], 16)) in self.created and int(fields["count"], 16) > 0:
                     self.first_write.setdefault(tgid, time)
@@ -139,14 +145,26 @@ class Installation:
         began = self.execs[installer][-1] if self.execs[installer] else self.start
         return [(time, child) for time, child in self.children(installer) if time > began and child in self.execs]
 
+    def ms(self, time):
+        return round((time - self.start) / 1e6, 2)
+
+    def first_window(self):
+        """The moment of the first painted window's screenshot, in milliseconds from the start."""
+        installer = self.installer()
+        runs = self.unzip_runs(installer)
+        shots = [time for time in self.creations[installer] if runs and time > runs[0][0]]
+        if not shots:
+            raise RuntimeError("the installer took no screenshot of its first window")
+        return {"first painted window": self.ms(shots[0])}
+
     def phases(self):
         """The moments and figures of the installation, in milliseconds from its start."""
         installer = self.installer()
         runs = self.unzip_runs(installer)
         writers = [(self.first_write.get(child), time, child) for time, child in runs if child in self.first_write]
         if not writers:  # a payload of empty files: the first file created
-            writers = [(self.first_creation[child], time, child) for time, child in runs
-                       if child in self.first_creation]
+            writers = [(self.creations[child][0], time, child) for time, child in runs
+                       if self.creations[child]]
         if not writers:
             raise RuntimeError("no UnZip run of the installer wrote a file")
         first_byte, extraction_start, extraction = min(writers)
@@ -165,10 +183,7 @@ class Installation:
             if thread_cpu:
                 per_thread[tid] = round(thread_cpu / 1e6, 2)
         installer_exec = self.execs[installer][-1] if self.execs[installer] else self.start
-
-        def ms(time):
-            return round((time - self.start) / 1e6, 2)
-
+        ms = self.ms
         return {
             "installer start": ms(installer_exec),
             "first UnZip run": ms(runs[0][0]),
@@ -182,14 +197,20 @@ class Installation:
         }
 
 
-def measure(command, environment=None, keep=None):
+def measure(command, environment=None, keep=None, first_window=False):
     scratch = keep or tempfile.mkdtemp(prefix="tolvane-trace-")
     data = os.path.join(scratch, "installation.data")
     try:
+        if first_window:
+            script = os.path.join(scratch, "first-window.script")
+            with open(script, "w") as f:
+                f.write("wait Cancel\nscreenshot %s\n" % os.path.join(scratch, "first-window.png"))
+            environment = dict(environment or os.environ, OS2_AUTOMATION=script)
         status = record(command, data, environment)
         if status != 0:
             raise RuntimeError("the installation ended with status %d" % status)
-        return Installation(events(data)).phases()
+        installation = Installation(events(data))
+        return installation.first_window() if first_window else installation.phases()
     finally:
         if not keep:
             shutil.rmtree(scratch, ignore_errors=True)
@@ -198,9 +219,10 @@ def measure(command, environment=None, keep=None):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--keep", help="keep perf's recording in this directory")
+    parser.add_argument("--first-window", action="store_true", help="time the first painted window instead")
     parser.add_argument("command", nargs="+")
     options = parser.parse_args()
-    print(json.dumps(measure(options.command, keep=options.keep), indent=2))
+    print(json.dumps(measure(options.command, keep=options.keep, first_window=options.first_window), indent=2))
 
 
 if __name__ == "__main__":

@@ -15,7 +15,6 @@ import shutil
 import statistics
 import subprocess
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -27,6 +26,7 @@ DESCRIPTIONS = {
     "large": "5 files, ~500 MB together",
     "empty": "100,000 empty files",
 }
+RAW_RATIO_TARGETS = {"small": "at most 1.08x", "large": "at most 1.01x", "empty": "at most 1.15x"}
 # The installer's own memory, and what each archive member may add.
 MEMORY_BASE_BYTES = 32 * 1024 * 1024
 MEMORY_PER_MEMBER_BYTES = 200
@@ -147,28 +147,22 @@ def timed_rounds(payload, rounds):
             {name: statistics.median(times) for name, times in cpu.items()})
 
 
-def first_window(payload, rounds, preload, display="OS2_DISPLAY=headless", moment="glyph"):
-    """Median milliseconds from the start of ./setup.exe to its first painted window.
-
-    The preloaded bench/first_frame.c notes the moment the installer first
-    rasterises a glyph (headless: text is drawn only when a window is
-    painted or laid out) or first presents a frame on a real display.
-    """
-    notes = payload.path("first-frame.txt")
+def first_window(payload, rounds, display="OS2_DISPLAY=headless"):
+    """Median milliseconds from the start of ./setup.exe to its first painted window, from perf's
+    records (installation_trace.py --first-window), or None where perf cannot record."""
+    if not installation_trace.available():
+        return None
+    environment = dict(os.environ, OS2_DRIVES="C=" + payload.drive)
+    environment.update(setting.split("=", 1) for setting in display.split())
     times = []
     for _ in range(rounds):
-        if os.path.exists(notes):
-            os.remove(notes)
-        start = time.time_ns()
-        result = subprocess.run("%s LD_PRELOAD=%s BENCH_FIRST_FRAME_FILE=%s %s" %
-                                (payload.environment(display), shlex.quote(preload), shlex.quote(notes),
-                                 quoted(payload.setup)),
-                                shell=True, capture_output=True, text=True)
-        moments = dict(line.split() for line in open(notes)) if os.path.exists(notes) else {}
-        if result.returncode != 0 or moment not in moments:
-            print("  first window (%s) not measured: %s" % (display, result.stderr.strip()[-300:]), flush=True)
+        shutil.rmtree(os.path.join(payload.drive, "tree"), ignore_errors=True)
+        try:
+            times.append(installation_trace.measure([payload.setup], environment,
+                                                    first_window=True)["first painted window"])
+        except RuntimeError as error:
+            print("  first window (%s) not measured: %s" % (display, error), flush=True)
             return None
-        times.append((int(moments[moment]) - start) / 1e6)
     return statistics.median(times)
 
 
@@ -254,20 +248,19 @@ def table(payload, wall, cpu, window, memory, sdl_window, traced):
         return "| %s | %s | %s | %s |" % (label, ratio(wall[a], wall[b]), ratio(cpu[a], cpu[b]), target)
 
     raw = "raw unzip -oq + rm -rf"
+    small, empty = payload.kind == "small", payload.kind == "empty"
     lines += ["",
               "| ratio or measure | wall | CPU | target |",
               "|---|---:|---:|---|",
-              compared("Tolvane / raw", "Tolvane", raw, "at most 1.05x"),
+              compared("Tolvane / raw", "Tolvane", raw, RAW_RATIO_TARGETS[payload.kind]),
               compared("Tolvane / makeself", "Tolvane", "makeself", "below 1x"),
               compared("Tolvane / 7-Zip console SFX", "Tolvane", "7-Zip console SFX", "below 1x"),
-              compared("zapdir / rm -rf", "clean-up: zapdir", "clean-up: rm -rf",
-                       "at most 1.5x" if payload.kind == "empty" else "at most 1.3x"),
-              "| first painted window, headless | %s | | at most 150 ms |" %
-              ("%.0f ms" % window if window is not None else "not measured"),
+              compared("zapdir / rm -rf", "clean-up: zapdir", "clean-up: rm -rf", "at most 1.1x"),
+              "| first painted window, headless | %s | | %s |" %
+              ("%.0f ms" % window if window is not None else "not measured", "at most 150 ms" if empty else "-"),
               "| first painted window, SDL under Xvfb | %s | | - |" %
               ("%.0f ms" % sdl_window if sdl_window is not None else "not measured"),
               "| peak memory (largest process) | %.1f MiB | | at most %.1f MiB |" % (memory / 1024, budget / 1024)]
-    small = payload.kind == "small"
     if traced is None:
         lines += ["| start to first byte written | not measured | | |",
                   "| installer CPU during extraction | | not measured | |"]
@@ -290,7 +283,6 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--scale", type=float, default=1.0)
     parser.add_argument("--payloads", default="small large empty")
-    parser.add_argument("--preload", required=True, help="the built bench/first_frame.c")
     options = parser.parse_args()
     os.makedirs(options.work, exist_ok=True)
 
@@ -306,11 +298,11 @@ def main():
         payload.verify()
         print("Timing the %s payload" % kind, flush=True)
         wall, cpu = timed_rounds(payload, options.rounds)
-        window = first_window(payload, options.rounds, options.preload)
+        window = first_window(payload, options.rounds)
         memory = peak_memory(payload, options.rounds)
         traced = traced_installations(payload, options.rounds)
         with VirtualDisplay() as display:
-            sdl_window = first_window(payload, options.rounds, options.preload, display, "present") if display else None
+            sdl_window = first_window(payload, options.rounds, display) if display else None
         report += table(payload, wall, cpu, window, memory, sdl_window, traced)
         print("\n".join(report[-26:]), flush=True)
     report += ["load average at the end: %s" % open("/proc/loadavg").read().split()[:3], ""]

@@ -36,11 +36,10 @@ if [ -n "$missing" ]; then
 fi
 
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target tolvane tolvane-pack tolvane-remove-tree tolvane-first-frame
+cmake --build "$build" --target tolvane tolvane-pack tolvane-remove-tree
 
 exec python3 "$top/bench/measure.py" \
   --bin "$build/bin" \
-  --preload "$build/bin/tolvane-first-frame.so" \
   --work "${BENCH_DIR:-/var/tmp/tolvane-bench}" \
   --rounds "${BENCH_ROUNDS:-5}" \
   --scale "${BENCH_SCALE:-1}" \
