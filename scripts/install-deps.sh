@@ -7,7 +7,7 @@
 set -eu
 
 packages="
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config patch
   libgtest-dev googletest
   libfreetype-dev libbrotli-dev libpng-dev zlib1g-dev libbz2-dev
   fonts-dejavu-core python3 python3-fonttools

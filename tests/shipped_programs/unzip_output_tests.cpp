@@ -4,9 +4,12 @@
 // status, on the archives the installer meets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "support/host_files.h"
 #include "support/unzip_fixtures.h"
@@ -127,6 +130,49 @@ TEST(ShippedUnzip, PrintsWhatTheSystemsUnzipPrints)
         EXPECT_EQ(actual.output, expected.output);
         EXPECT_EQ(actual.status, expected.status);
         EXPECT_EQ(treeOf(folder), expectedTree);
+    }
+}
+
+// The sizes of the reads that took UNZIP ARGUMENTS's output from a pipe, each
+// as large as the pipe, made as soon as anything was there to read.
+std::vector<std::string> readsOfOutput(const std::string &folder, const std::string &unzip,
+                                       const std::string &arguments)
+{
+    std::filesystem::remove_all(folder);
+    makeHostDirectories(folder);
+    FILE *pipe = popen(("cd '" + folder + "' && " + unzip + " " + arguments + " 2>&1").c_str(), "r");
+    std::vector<std::string> reads;
+    std::string buffer(65536, '\0');
+    ssize_t count;
+    while (pipe && (count = read(fileno(pipe), buffer.data(), buffer.size())) > 0)
+        reads.emplace_back(buffer.data(), count);
+    if (pipe)
+        pclose(pipe);
+    return reads;
+}
+
+TEST(ShippedUnzip, WritesEachLineWholeIntoAPipe)
+{
+    // The installer reads the output through a pipe, line by line: a line
+    // in pieces wakes it once a piece.
+    ScratchDirectory scratch;
+    const std::string shipped = std::string(TOLVANE_BIN_DIR) + "/unzip";
+    const std::string archive = scratch.path("many.zip");
+    std::vector<ArchiveMember> members;
+    for (int member = 0; member < 400; ++member)
+        members.push_back({"dir/member" + std::to_string(member) + ".txt", "content\n"});
+    buildArchive(archive, members);
+
+    for (const std::string &arguments : {"-lC " + archive + " '*'", "-oC " + archive + " '*'"}) {
+        SCOPED_TRACE("unzip " + arguments);
+        const std::vector<std::string> reads = readsOfOutput(scratch.path("run"), shipped, arguments);
+        ASSERT_FALSE(reads.empty());
+        size_t lines = 0;
+        for (const std::string &read : reads) {
+            EXPECT_EQ(read.back(), '\n') << "a read ended inside a line: " << read.substr(read.size() - 40);
+            lines += std::count(read.begin(), read.end(), '\n');
+        }
+        EXPECT_GT(lines, 400u);
     }
 }
 
