@@ -58,6 +58,9 @@ dress::DressedModule dressInstaller(const std::string &program, const dress::Dre
     figures.installerRegion = checkedStretch(trial.bytes, layout.newHeaderOffset,
                                              layout.moduleLength - layout.newHeaderOffset, layout.newHeaderOffset);
     figures.unzipRegion = checkedStretch(unzip.bytes, 0, unzip.layout.moduleLength, layout.moduleLength);
+    std::vector<uint8_t> programs(trial.bytes.begin() + layout.newHeaderOffset, trial.bytes.begin() + layout.moduleLength);
+    programs.insert(programs.end(), unzip.bytes.begin(), unzip.bytes.begin() + unzip.layout.moduleLength);
+    figures.programsRegion = checkedStretch(programs, 0, static_cast<uint32_t>(programs.size()), layout.newHeaderOffset);
     options.shellStub = stubScript(figures, TOLVANE_VERSION);
     dress::DressedModule module = dress::dress(payload, options);
     if (module.layout.newHeaderOffset != layout.newHeaderOffset || module.layout.moduleLength != layout.moduleLength)

@@ -26,6 +26,7 @@ installer_from=@INSTALLER_FROM@ installer_length=@INSTALLER_LENGTH@ # the instal
 unzip_from=@UNZIP_FROM@ unzip_length=@UNZIP_LENGTH@ # the unzip program
 installer_sound() { region_sound @INSTALLER_REGION@; }
 unzip_sound() { region_sound @UNZIP_REGION@; }
+programs_sound() { region_sound @PROGRAMS_REGION@; }
 
 me=$0
 image=$0
@@ -76,10 +77,12 @@ damaged() {
   exit 1
 }
 
+# Both programs in one pass; the damaged one is looked for only when needed.
 verify() {
   choose_checker
+  programs_sound && return 0
   installer_sound || damaged "installer program"
-  unzip_sound || damaged "unzip program"
+  damaged "unzip program"
 }
 
 probe_installer() { OS2_EXEC_PROBE=1 "$program" </dev/null; }
@@ -269,6 +272,7 @@ std::string stubScript(const StubFigures &figures, const std::string &packerVers
         {"@UNZIP_LENGTH@", paddedDecimal(figures.unzipProgram.length)},
         {"@INSTALLER_REGION@", regionArguments(figures.installerRegion)},
         {"@UNZIP_REGION@", regionArguments(figures.unzipRegion)},
+        {"@PROGRAMS_REGION@", regionArguments(figures.programsRegion)},
         {"@HELP@", helpText},
     };
     for (const auto &[marker, value] : values)

@@ -32,6 +32,9 @@ struct StubFigures {
     FileStretch unzipProgram;     // the native unzip program, likewise
     CheckedStretch installerRegion;
     CheckedStretch unzipRegion;
+    // Both regions, which lie one after the other: checked in one pass
+    // before a run; the regions' own checksums say which one is damaged.
+    CheckedStretch programsRegion;
 };
 
 // Every figure is written with a fixed width, so the script's length does
