@@ -40,11 +40,27 @@ import sys
 import tempfile
 
 O_CREAT = 0o100
+# The first window's run needs only the processes and the files they create:
+# recording every write and switch would slow UnZip's listing before it.
+WINDOW_EVENTS = ["sched:sched_process_fork", "sched:sched_process_exec", "sched:sched_process_exit",
+                 "syscalls:sys_enter_openat", "syscalls:sys_exit_openat"]
 EVENTS = ["sched:sched_process_fork", "sched:sched_process_exec", "sched:sched_process_exit",
           "syscalls:sys_enter_openat", "syscalls:sys_exit_openat", "syscalls:sys_enter_write"]
+# Only writes into files count: UnZip writes its own output, a line per
+# member, to handles 1 and 2, and recording those would slow its listing.
+WRITE_FILTER = "fd > 2"
 LINE = re.compile(r"^\s*(?P<comm>.*?)\s+(?P<pid>\d+)/(?P<tid>\d+)\s+\[\d+\]\s+(?P<time>\d+\.\d+):\s+"
                   r"(?P<event>\w+(?::\w+)?):?\s*(?P<detail>.*)$")
 FIELD = re.compile(r"(\w+)[=:] ?([^\s,]+)")
+
+
+def event_arguments(events):
+    arguments = []
+    for event in events:
+        arguments += ["-e", event]
+        if event == "syscalls:sys_enter_write":
+            arguments += ["--filter", WRITE_FILTER]
+    return arguments
 
 
 def available():
@@ -52,15 +68,17 @@ def available():
     if not shutil.which("perf"):
         return False
     with tempfile.TemporaryDirectory() as scratch:
-        result = subprocess.run(["perf", "record", "-q", "--switch-events", "-o", os.path.join(scratch, "probe.data"),
-                                 "-e", ",".join(EVENTS), "--", "true"], capture_output=True)
+        command = ["perf", "record", "-q", "--switch-events", "-o", os.path.join(scratch, "probe.data")]
+        result = subprocess.run(command + event_arguments(EVENTS) + ["--", "true"], capture_output=True)
     return result.returncode == 0
 
 
-def record(command, data, environment=None):
-    """Runs the command under perf; its exit status."""
-    result = subprocess.run(["perf", "record", "-q", "-m", "4M", "--switch-events", "-o", data, "-e",
-                             ",".join(EVENTS), "--"] + command, env=environment,
+def record(command, data, environment=None, events=None):
+    """Runs the command under perf, with all of EVENTS and the switches unless told which events;
+    its exit status."""
+    chosen = event_arguments(events) if events else ["--switch-events"] + event_arguments(EVENTS)
+    result = subprocess.run(["perf", "record", "-q", "-m", "4M", "-o", data] + chosen + ["--"] + command,
+                            env=environment,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     if "lost" in result.stderr.lower():
         sys.stderr.write(result.stderr)
@@ -206,7 +224,7 @@ def measure(command, environment=None, keep=None, first_window=False):
             with open(script, "w") as f:
                 f.write("wait Cancel\nscreenshot %s\n" % os.path.join(scratch, "first-window.png"))
             environment = dict(environment or os.environ, OS2_AUTOMATION=script)
-        status = record(command, data, environment)
+        status = record(command, data, environment, WINDOW_EVENTS if first_window else None)
         if status != 0:
             raise RuntimeError("the installation ended with status %d" % status)
         installation = Installation(events(data))

@@ -33,7 +33,7 @@ image=$0
 case $image in /*) ;; *) image=$PWD/$image ;; esac
 nl='
 '
-dir= child= unzip_started=
+dir= child= unzip_started= verifying=
 trap 'leave 255' INT TERM HUP QUIT
 
 # Ends the script, and first a running unzip program and the private copy.
@@ -74,23 +74,34 @@ region_sound() { # FROM LENGTH CKSUM CRC32
 
 damaged() {
   say "this file is damaged: its $1 does not match the checksum it was packed with. Fetch the file again."
-  exit 1
+  leave 1
 }
 
-# Both programs in one pass; the damaged one is looked for only when needed.
-verify() {
+# Both programs are checked in one pass, in the background while a program
+# is copied out; nothing copied runs before finish_verify has passed. The
+# damaged one is looked for only when the check fails.
+start_verify() {
   choose_checker
-  programs_sound && return 0
+  programs_sound &
+  verifying=$!
+}
+
+finish_verify() {
+  [ -n "$verifying" ] || return 0
+  wait "$verifying" && { verifying=; return 0; }
+  verifying=
   installer_sound || damaged "installer program"
   damaged "unzip program"
 }
+
+verify() { start_verify; finish_verify; }
 
 probe_installer() { OS2_EXEC_PROBE=1 "$program" </dev/null; }
 probe_unzip() { "$program" -v </dev/null; }
 
 # Copies a program out of this file into a new private directory, leaves its
-# path in $program and starts it once with PROBE; the first directory where
-# it starts wins. When none does, says why in the words of the shell, the
+# path in $program and, once the check of both programs has passed, starts
+# it once with PROBE; the first directory where it starts wins. When none does, says why in the words of the shell, the
 # loader or the program, and ends with status 1.
 place() { # NAME FROM LENGTH PROBE WHAT
   why= ended=
@@ -99,6 +110,7 @@ place() { # NAME FROM LENGTH PROBE WHAT
     dir=$(mktemp -d "$base/.setup.XXXXXXXX" 2>/dev/null) || continue
     program=$dir/$1
     if said=$({ tail -c +"$2" "$image" | head -c "$3" >"$program" && chmod 700 "$program"; } 2>&1); then
+      finish_verify
       said=$("$4" 2>&1 >/dev/null) && return 0
       ended=$?
       said=${said:-"$program ended with status $ended"}
@@ -163,7 +175,7 @@ case ${1-} in
 --check) check ;;
 --extract|--extract=*) verify; run_unzip -o "$image" -d "$target" && leave 0; leave 1 ;;
 esac
-verify
+start_verify
 place installer "$installer_from" "$installer_length" probe_installer installer
 OS2_PROGRAM_IMAGE=$image OS2_PROGRAM_COPY=$program exec "$program" "$@"
 )SCRIPT";
