@@ -4,8 +4,11 @@
   installation_trace.py [--keep DIR] [--first-window] -- COMMAND...
 
 perf records the installation (COMMAND and everything it starts, no other
-process): process starts, execs and ends, the files opened with O_CREAT and
-the writes, and each thread's switches on and off the CPU. From these:
+process): process starts, execs and ends, the files created and the first
+writes into them, as ext4 sees them (so the files must lie on ext4), and
+each thread's switches on and off the CPU. No system call is traced: a
+traced system call takes the kernel's slow path, in every process, and
+UnZip makes one for each line it prints. From these:
 
 - start to first byte: from the exec that starts COMMAND to the first byte
   that UnZip writes into a file it created (for a payload of empty files,
@@ -27,7 +30,8 @@ process of the tree with more than one thread (the stub and what it runs
 have one each), and UnZip's runs are its children that exec a program.
 Nothing is preloaded, so this works for a statically linked installer too.
 perf's switch records cost each switch under a microsecond, which the
-installer's CPU figure includes.
+installer's CPU figure includes; a recording without them (switches=False)
+gives the moments alone.
 """
 import argparse
 import collections
@@ -39,28 +43,13 @@ import subprocess
 import sys
 import tempfile
 
-O_CREAT = 0o100
-# The first window's run needs only the processes and the files they create:
-# recording every write and switch would slow UnZip's listing before it.
-WINDOW_EVENTS = ["sched:sched_process_fork", "sched:sched_process_exec", "sched:sched_process_exit",
-                 "syscalls:sys_enter_openat", "syscalls:sys_exit_openat"]
 EVENTS = ["sched:sched_process_fork", "sched:sched_process_exec", "sched:sched_process_exit",
-          "syscalls:sys_enter_openat", "syscalls:sys_exit_openat", "syscalls:sys_enter_write"]
-# Only writes into files count: UnZip writes its own output, a line per
-# member, to handles 1 and 2, and recording those would slow its listing.
-WRITE_FILTER = "fd > 2"
+          "ext4:ext4_allocate_inode", "ext4:ext4_write_begin", "ext4:ext4_da_write_begin"]
+FILE_TYPE, REGULAR_FILE = 0o170000, 0o100000
 LINE = re.compile(r"^\s*(?P<comm>.*?)\s+(?P<pid>\d+)/(?P<tid>\d+)\s+\[\d+\]\s+(?P<time>\d+\.\d+):\s+"
                   r"(?P<event>\w+(?::\w+)?):?\s*(?P<detail>.*)$")
 FIELD = re.compile(r"(\w+)[=:] ?([^\s,]+)")
-
-
-def event_arguments(events):
-    arguments = []
-    for event in events:
-        arguments += ["-e", event]
-        if event == "syscalls:sys_enter_write":
-            arguments += ["--filter", WRITE_FILTER]
-    return arguments
+EXT4_FIELD = re.compile(r"\b(ino|mode|len) (\d+)")
 
 
 def available():
@@ -68,15 +57,14 @@ def available():
     if not shutil.which("perf"):
         return False
     with tempfile.TemporaryDirectory() as scratch:
-        command = ["perf", "record", "-q", "--switch-events", "-o", os.path.join(scratch, "probe.data")]
-        result = subprocess.run(command + event_arguments(EVENTS) + ["--", "true"], capture_output=True)
+        result = subprocess.run(["perf", "record", "-q", "--switch-events", "-o", os.path.join(scratch, "probe.data"),
+                                 "-e", ",".join(EVENTS), "--", "true"], capture_output=True)
     return result.returncode == 0
 
 
-def record(command, data, environment=None, events=None):
-    """Runs the command under perf, with all of EVENTS and the switches unless told which events;
-    its exit status."""
-    chosen = event_arguments(events) if events else ["--switch-events"] + event_arguments(EVENTS)
+def record(command, data, environment=None, switches=True):
+    """Runs the command under perf; its exit status."""
+    chosen = (["--switch-events"] if switches else []) + ["-e", ",".join(EVENTS)]
     result = subprocess.run(["perf", "record", "-q", "-m", "4M", "-o", data] + chosen + ["--"] + command,
                             env=environment,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
@@ -109,11 +97,10 @@ class Installation:
         self.forks = []                           # (time, parent tgid, child tid)
         self.execs = collections.defaultdict(list)   # tgid -> times
         self.exits = {}                           # tid -> time
-        self.created = {}                         # (tgid, fd) -> time the file was created
+        self.created = set()                      # (tgid, inode) of the files it created
         self.first_write = {}                     # tgid -> time of its first byte into a created file
         self.creations = collections.defaultdict(list)  # tgid -> times it created a file
         self.on_cpu = collections.defaultdict(list)  # tid -> [(in, out, preempted)]
-        opening = {}
         running = {}
         for time, tgid, tid, event, detail in recorded:
             self.thread_group[tid] = tgid
@@ -123,20 +110,18 @@ class Installation:
                 if self.start is None:
                     self.start = time
                 self.execs[tgid].append(time)
-                self.created = {key: value for key, value in self.created.items() if key[0] != tgid}
             elif event == "sched:sched_process_fork":
                 self.forks.append((time, tgid, int(fields["child_pid"])))
             elif event == "sched:sched_process_exit":
                 self.exits[tid] = time
-            elif event == "syscalls:sys_enter_openat":
-                opening[tid] = int(fields["flags"], 16) & O_CREAT
-            elif event == "syscalls:sys_exit_openat":
-                fd = int(detail, 16)
-                if opening.pop(tid, 0) and fd < 2**31:
-                    self.created[(tgid, fd)] = time
+            elif event == "ext4:ext4_allocate_inode":
+                ext4 = dict(EXT4_FIELD.findall(detail))
+                if int(ext4["mode"], 8) & FILE_TYPE == REGULAR_FILE:
+                    self.created.add((tgid, ext4["ino"]))
                     self.creations[tgid].append(time)
-            elif event == "syscalls:sys_enter_write":
-                if (tgid, int(fields["fd"], 16)) in self.created and int(fields["count"], 16) > 0:
+            elif event in ("ext4:ext4_write_begin", "ext4:ext4_da_write_begin"):
+                ext4 = dict(EXT4_FIELD.findall(detail))
+                if (tgid, ext4["ino"]) in self.created and int(ext4["len"]) > 0:
                     self.first_write.setdefault(tgid, time)
             elif event == "PERF_RECORD_SWITCH":
                 if detail.startswith("IN"):
@@ -215,7 +200,10 @@ class Installation:
         }
 
 
-def measure(command, environment=None, keep=None, first_window=False):
+def measure(command, environment=None, keep=None, first_window=False, switches=True):
+    """The figures of one recorded installation. Without switches, perf records no context
+    switches: the CPU figures are then zero, and the moments are not slowed by recording every
+    switch of every process, which costs the stub's many short processes most."""
     scratch = keep or tempfile.mkdtemp(prefix="tolvane-trace-")
     data = os.path.join(scratch, "installation.data")
     try:
@@ -224,7 +212,7 @@ def measure(command, environment=None, keep=None, first_window=False):
             with open(script, "w") as f:
                 f.write("wait Cancel\nscreenshot %s\n" % os.path.join(scratch, "first-window.png"))
             environment = dict(environment or os.environ, OS2_AUTOMATION=script)
-        status = record(command, data, environment, WINDOW_EVENTS if first_window else None)
+        status = record(command, data, environment, switches and not first_window)
         if status != 0:
             raise RuntimeError("the installation ended with status %d" % status)
         installation = Installation(events(data))

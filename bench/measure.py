@@ -26,6 +26,8 @@ DESCRIPTIONS = {
     "large": "5 files, ~500 MB together",
     "empty": "100,000 empty files",
 }
+# What the recordings with context switches are for; the moments come from those without.
+LOAD_FIGURES = ("installer CPU during extraction", "voluntary switches", "involuntary switches")
 RAW_RATIO_TARGETS = {"small": "at most 1.08x", "large": "at most 1.01x", "empty": "at most 1.15x"}
 # The installer's own memory, and what each archive member may add.
 MEMORY_BASE_BYTES = 32 * 1024 * 1024
@@ -167,17 +169,19 @@ def first_window(payload, rounds, display="OS2_DISPLAY=headless"):
 
 
 def traced_installations(payload, rounds):
-    """Medians of what installation_trace.py measures from outside, or None without perf."""
+    """Medians of what installation_trace.py measures from outside, or None without perf: the
+    moments from recordings without context switches, the CPU figures from recordings with them."""
     if not installation_trace.available():
         print("  perf cannot record here: start to first byte and installer CPU not measured", flush=True)
         return None
     environment = dict(os.environ, OS2_DISPLAY="headless", OS2_DRIVES="C=" + payload.drive)
-    runs = []
+    moments, loads = [], []
     for _ in range(rounds):
-        shutil.rmtree(os.path.join(payload.drive, "tree"), ignore_errors=True)
-        runs.append(installation_trace.measure([payload.setup], environment))
-    return {key: statistics.median(run[key] for run in runs)
-            for key in runs[0] if isinstance(runs[0][key], (int, float))}
+        for switches, runs in ((False, moments), (True, loads)):
+            shutil.rmtree(os.path.join(payload.drive, "tree"), ignore_errors=True)
+            runs.append(installation_trace.measure([payload.setup], environment, switches=switches))
+    return {key: statistics.median(run[key] for run in (loads if key in LOAD_FIGURES else moments))
+            for key in moments[0] if isinstance(moments[0][key], (int, float))}
 
 
 def peak_memory(payload, rounds):
