@@ -15,21 +15,25 @@ namespace {
 
 constexpr ULONG kChange = WM_USER + 1;
 constexpr ULONG kDone = WM_USER + 2;
+constexpr int kMessages = 300;
 
-TEST(PaintPacing, AWindowChangedByEveryMessageIsPaintedAtFrameRateAndAfterItsLastChange)
+// A window that invalidates itself (and its children when asked) for every
+// kChange it gets.
+Behaviour changedByEveryMessage(BOOL includeChildren)
 {
-    PmThread pm;
     Behaviour changes;
-    changes.on[kChange] = [](HWND hwnd, ULONG, MPARAM, MPARAM) {
-        WinInvalidateRect(hwnd, nullptr, FALSE);
+    changes.on[kChange] = [includeChildren](HWND hwnd, ULONG, MPARAM, MPARAM) {
+        WinInvalidateRect(hwnd, nullptr, includeChildren);
         return MRESULT{};
     };
-    const HWND top = createRecorder(HWND_DESKTOP, "progress", WS_VISIBLE, {0, 0, 40, 40}, NULLHANDLE, 0, &changes);
-    pm.runUntilIdle();
-    eventLog().clear();
+    return changes;
+}
 
-    constexpr int kMessages = 300;
-    const auto start = std::chrono::steady_clock::now();
+// Another thread sends `top` kMessages kChange messages, a little apart, as
+// a reader of a program's output does, while this thread runs its message
+// loop; returns when the last one has been handled.
+void feedChanges(const PmThread &pm, HWND top)
+{
     std::thread feeder([top] {
         for (int message = 0; message < kMessages; ++message) {
             WinSendMsg(top, kChange, nullptr, nullptr);
@@ -41,6 +45,18 @@ TEST(PaintPacing, AWindowChangedByEveryMessageIsPaintedAtFrameRateAndAfterItsLas
     while (WinGetMsg(pm.hab(), &message, NULLHANDLE, 0, 0) && message.msg != kDone)
         WinDispatchMsg(pm.hab(), &message);
     feeder.join();
+}
+
+TEST(PaintPacing, AWindowChangedByEveryMessageIsPaintedAtFrameRateAndAfterItsLastChange)
+{
+    PmThread pm;
+    Behaviour changes = changedByEveryMessage(FALSE);
+    const HWND top = createRecorder(HWND_DESKTOP, "progress", WS_VISIBLE, {0, 0, 40, 40}, NULLHANDLE, 0, &changes);
+    pm.runUntilIdle();
+    eventLog().clear();
+
+    const auto start = std::chrono::steady_clock::now();
+    feedChanges(pm, top);
     pm.runUntilIdle();
     const auto frames = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - start).count() / 10 + 2;
@@ -59,28 +75,14 @@ TEST(PaintPacing, AFrameReachesEveryWaitingWindowWhileTheFirstOneChangesWithEver
     // A progress dialog: its bar and text change with every line of output,
     // and its button must show all the same, long before the output ends.
     PmThread pm;
-    Behaviour changes;
-    changes.on[kChange] = [](HWND hwnd, ULONG, MPARAM, MPARAM) {
-        WinInvalidateRect(hwnd, nullptr, TRUE);
-        return MRESULT{};
-    };
+    Behaviour changes = changedByEveryMessage(TRUE);
     const HWND top = createRecorder(HWND_DESKTOP, "progress", WS_VISIBLE, {0, 0, 90, 30}, NULLHANDLE, 0, &changes);
     std::vector<HWND> children;
     for (int child = 0; child < 3; ++child)
         children.push_back(createRecorder(top, "control", WS_VISIBLE, {child * 30, 0, child * 30 + 30, 30}));
     eventLog().clear();
 
-    std::thread feeder([top] {
-        for (int message = 0; message < 300; ++message) {
-            WinSendMsg(top, kChange, nullptr, nullptr);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        WinPostMsg(top, kDone, nullptr, nullptr);
-    });
-    QMSG message{};
-    while (WinGetMsg(pm.hab(), &message, NULLHANDLE, 0, 0) && message.msg != kDone)
-        WinDispatchMsg(pm.hab(), &message);
-    feeder.join();
+    feedChanges(pm, top);
 
     const auto events = eventLog().all();
     size_t lastChange = 0;
