@@ -215,7 +215,8 @@ std::vector<unsigned long> XClient::numbers(unsigned long window, const char *na
     Display *display = static_cast<Display *>(display_);
     const auto [data, count] = property(window, library_->internAtom(display, name, False), AnyPropertyType, 32, 1 << 16);
     std::vector<unsigned long> items(count);
-    std::memcpy(items.data(), data.data(), data.size()); // 32-bit items come as longs
+    if (!items.empty()) // an empty vector's data() may be null, which memcpy may not take
+        std::memcpy(items.data(), data.data(), data.size()); // 32-bit items come as longs
     return items;
 }
 
