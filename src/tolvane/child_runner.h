@@ -7,8 +7,12 @@
 
 #include <os2.h>
 
-#define MESSAGEBUFSIZE 260
-#define ARGBLOCKSIZE 520
+#include "common/constants.h"
+
+/* What a callback leaves for the user: the last line of the child's output. */
+#define MESSAGEBUFSIZE LINEBUFSIZE
+/* The argument block that DosExecPgm takes: the path, the arguments, three NULs. */
+#define ARGBLOCKSIZE EXTRAARGSBUFSIZE
 
 /* The size asked for the pipe that captures a child's output. While the
    unzip program extracts, the user may be asked whether to cancel, and its
