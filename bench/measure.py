@@ -86,6 +86,11 @@ class Payload:
     def environment(self, display="OS2_DISPLAY=headless"):
         return "%s OS2_DRIVES=%s" % (display, shlex.quote("C=" + self.drive))
 
+    def variables(self, display="OS2_DISPLAY=headless"):
+        """The same settings as environment(), added to ours, for a run without a shell."""
+        return dict(os.environ, OS2_DRIVES="C=" + self.drive, **dict(setting.split("=", 1)
+                                                                    for setting in display.split()))
+
     def path(self, name):
         return os.path.join(self.folder, name)
 
@@ -154,8 +159,7 @@ def first_window(payload, rounds, display="OS2_DISPLAY=headless"):
     records (installation_trace.py --first-window), or None where perf cannot record."""
     if not installation_trace.available():
         return None
-    environment = dict(os.environ, OS2_DRIVES="C=" + payload.drive)
-    environment.update(setting.split("=", 1) for setting in display.split())
+    environment = payload.variables(display)
     times = []
     for _ in range(rounds):
         shutil.rmtree(os.path.join(payload.drive, "tree"), ignore_errors=True)
@@ -174,7 +178,7 @@ def traced_installations(payload, rounds):
     if not installation_trace.available():
         print("  perf cannot record here: start to first byte and installer CPU not measured", flush=True)
         return None
-    environment = dict(os.environ, OS2_DISPLAY="headless", OS2_DRIVES="C=" + payload.drive)
+    environment = payload.variables()
     moments, loads = [], []
     for _ in range(rounds):
         for switches, runs in ((False, moments), (True, loads)):
